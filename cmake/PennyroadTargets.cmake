@@ -1,0 +1,33 @@
+# Shared compile settings and the one-library-per-folder rule.
+
+add_library(pennyroad_options INTERFACE)
+target_compile_features(pennyroad_options INTERFACE cxx_std_20)
+target_compile_options(pennyroad_options INTERFACE -Wall -Wextra -Wpedantic)
+if(PENNYROAD_WERROR)
+  target_compile_options(pennyroad_options INTERFACE -Werror)
+endif()
+if(PENNYROAD_SANITIZE)
+  target_compile_options(pennyroad_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(pennyroad_options INTERFACE -fsanitize=address,undefined)
+endif()
+# Every header is included by its path from the repository root: "platform/math/Vector3.h".
+target_include_directories(pennyroad_options INTERFACE "${PROJECT_SOURCE_DIR}")
+
+# pennyroad_layer(<name> [DEPENDS <targets>...] [PRIVATE_DEPENDS <targets>...])
+# Builds one static library from every source under the calling folder. A folder that holds
+# no sources yet becomes an interface target, so the layer arrows can be declared up front.
+function(pennyroad_layer name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  if(sources)
+    add_library(${name} STATIC ${sources} ${headers})
+    target_link_libraries(${name} PUBLIC pennyroad_options ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE pennyroad_options ${ARG_DEPENDS} ${ARG_PRIVATE_DEPENDS})
+  endif()
+endfunction()

@@ -1,0 +1,17 @@
+#include "platform/log/LogLevel.h"
+
+namespace Engine {
+
+std::string_view LogLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+    }
+    return "info";
+}
+
+}  // namespace Engine

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project builds, tests and runs with.
+# Safe to run again: packages already present are left alone and apt is only
+# refreshed when its lists are missing or a package cannot be found.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config git clang-format
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # maths, text, reflection, command line
+  libglm-dev libutf8proc-dev libboost1.81-dev libcli11-dev
+  # window, GL, physics, audio, fonts, images
+  libsdl2-dev libepoxy-dev libbullet-dev libopenal-dev libsndfile1-dev
+  libfreetype-dev fonts-nanum libstb-dev
+  # formats, web, storage
+  nlohmann-json3-dev libpugixml-dev libzip-dev libcurl4-openssl-dev libssl-dev openssl
+  libsqlite3-dev sqlite3
+)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all ${#packages[@]} packages present"
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+if [ -z "$(ls -A /var/lib/apt/lists 2>/dev/null | grep -v -e '^lock$' -e '^partial$' -e '^auxfiles$')" ]; then
+  as_root apt-get update
+fi
+if ! as_root apt-get install -y --no-install-recommends "${missing[@]}"; then
+  # Stale lists name package versions the mirror no longer has: refresh once and retry.
+  as_root apt-get update
+  as_root apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what the project needs, builds it and runs the whole test suite.
+# Usage: scripts/test.sh [--sanitize] [ctest arguments...]
+#   --sanitize   build and test under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/)
+#   e.g. scripts/test.sh -R Quaternion   runs only the tests whose name matches
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+build_args=()
+ctest_args=()
+for arg in "$@"; do
+  case "$arg" in
+    --sanitize) build_args+=(--sanitize) ;;
+    *) ctest_args+=("$arg") ;;
+  esac
+done
+
+"$root/scripts/install-deps.sh"
+dir=$("$root/scripts/build.sh" "${build_args[@]}" | tail -n 1)
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" "${ctest_args[@]}"
