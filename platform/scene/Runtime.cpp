@@ -1,0 +1,852 @@
+#include "platform/scene/Runtime.h"
+
+#include <algorithm>
+#include <exception>
+#include <typeinfo>
+
+#include <cxxabi.h>
+
+#include "platform/core/Time.h"
+#include "platform/log/LogConsole.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/tasks/MainThreadScope.h"
+#include "platform/tasks/SynchronizationContext.h"
+
+namespace Engine {
+
+namespace {
+
+Runtime* current = nullptr;
+
+std::string TypeName(const Object& object) {
+    const char* mangled = typeid(object).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    return name;
+}
+
+std::string PathOf(const SceneObject* object) {
+    std::string path;
+    for (; object; object = object->parent()) {
+        path = path.empty() ? object->name() : object->name() + "/" + path;
+    }
+    return path;
+}
+
+std::string Describe(const Component& component) {
+    return TypeName(component) + " on '" + PathOf(component.sceneObject()) + "'";
+}
+
+void LogEscaped(const std::string& where) {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        LogConsole::Error("Exception in " + where + ": " + error.what());
+    } catch (...) {
+        LogConsole::Error("Exception in " + where + ": unknown exception");
+    }
+}
+
+// Collects `root` and its subtree in pre-order, as references: a hook run for one object may
+// destroy or move the others.
+void CollectSubtree(SceneObject& root, std::vector<Ref<SceneObject>>& out) {
+    out.emplace_back(&root);
+    for (int i = 0; i < root.childCount(); ++i) {
+        if (SceneObject* child = root.GetChild(i)) {
+            CollectSubtree(*child, out);
+        }
+    }
+}
+
+}  // namespace
+
+// Every hook call goes through here: it counts the depth, so memory of objects destroyed by a hook
+// is only released once no hook is on the stack, and it keeps an exception from leaving the loop.
+#define ENGINE_CALL_HOOK(behaviour, call, hookName)                           \
+    do {                                                                      \
+        ++hookDepth_;                                                         \
+        try {                                                                 \
+            (behaviour).call;                                                 \
+        } catch (...) {                                                       \
+            LogEscaped(std::string(hookName) + " of " + Describe(behaviour)); \
+        }                                                                     \
+        --hookDepth_;                                                         \
+    } while (false)
+
+Runtime::Runtime()
+    : survivors_(std::make_unique<Scene>("DontDestroyOnLoad")),
+      activeScene_(std::make_unique<Scene>("Untitled")),
+      mainThread_(std::make_unique<MainThreadScope>()) {
+    previous_ = current;
+    current = this;
+    Time::state() = Time::State{};
+}
+
+Runtime::~Runtime() {
+    DestroyEverything();
+    FreeGraveyard();
+    mainThread_.reset();
+    current = previous_;
+}
+
+Runtime* Runtime::Current() {
+    return current;
+}
+
+SynchronizationContext& Runtime::mainContext() {
+    return *mainThread_->Context();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+void Runtime::RefreshActivity(SceneObject& root) {
+    // First settle every flag of the subtree, so hooks see a consistent hierarchy, then bring
+    // each behaviour in line with its object, parents before children.
+    UpdateActivityFlags(root);
+    SyncBehaviours(root);
+}
+
+void Runtime::UpdateActivityFlags(SceneObject& object) {
+    const bool parentActive =
+        object.parent_ ? object.parent_->activeInHierarchy_ : object.scene_ && object.scene_->loaded_;
+    object.activeInHierarchy_ = object.activeSelf_ && parentActive;
+    for (const auto& child : object.children_) {
+        UpdateActivityFlags(*child);
+    }
+}
+
+void Runtime::SyncBehaviours(SceneObject& root) {
+    std::vector<Ref<SceneObject>> subtree;
+    CollectSubtree(root, subtree);
+    std::vector<Ref<Behaviour>> behaviours;
+    for (const auto& ref : subtree) {
+        if (SceneObject* object = ref.get()) {
+            for (const auto& component : object->components_) {
+                if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) {
+                    behaviours.emplace_back(behaviour);
+                }
+            }
+        }
+    }
+    for (const auto& ref : behaviours) {
+        if (Behaviour* behaviour = ref.get()) {
+            SyncBehaviour(*behaviour);
+        }
+    }
+}
+
+void Runtime::SyncBehaviour(Behaviour& behaviour) {
+    if (behaviour.destroyed_ || !behaviour.IsAlive()) {
+        return;
+    }
+    SceneObject* object = behaviour.sceneObject();
+    if (!object->activeInHierarchy_) {
+        StopAllRoutines(behaviour);
+    }
+    if (object->activeInHierarchy_ && !behaviour.awoken_) {
+        behaviour.awoken_ = true;
+        Ref<Behaviour> self(&behaviour);
+        ENGINE_CALL_HOOK(behaviour, Awake(), "Awake");
+        if (!self || behaviour.destroyed_) {
+            return;
+        }
+    }
+    const bool shouldRun = behaviour.awoken_ && behaviour.enabled_ && object->activeInHierarchy_;
+    if (shouldRun == behaviour.running_) {
+        return;
+    }
+    // The flag changes before the hook, so a hook that flips the state again (an OnEnable that
+    // deactivates its own object) nests a well-formed OnDisable inside it.
+    behaviour.running_ = shouldRun;
+    if (shouldRun) {
+        if (!behaviour.started_ && !behaviour.startQueued_) {
+            behaviour.startQueued_ = true;
+            startQueue_.emplace_back(&behaviour);
+        }
+        ENGINE_CALL_HOOK(behaviour, OnEnable(), "OnEnable");
+    } else {
+        ENGINE_CALL_HOOK(behaviour, OnDisable(), "OnDisable");
+    }
+}
+
+void Runtime::RegisterBehaviour(Behaviour& behaviour) {
+    behaviour.slot_ = behaviours_.size();
+    behaviours_.push_back(&behaviour);
+}
+
+void Runtime::SetActive(SceneObject& object, bool active) {
+    if (!object.IsAlive() || object.activeSelf_ == active) {
+        return;
+    }
+    object.activeSelf_ = active;
+    RefreshActivity(object);
+}
+
+void Runtime::SetEnabled(Behaviour& behaviour, bool enabled) {
+    if (behaviour.enabled_ == enabled || behaviour.destroyed_) {
+        return;
+    }
+    behaviour.enabled_ = enabled;
+    if (behaviour.sceneObject()) {
+        SyncBehaviour(behaviour);
+    }
+}
+
+void Runtime::Attach(SceneObject& object, std::unique_ptr<Component> component) {
+    if (!component) {
+        return;
+    }
+    if (auto* transform = dynamic_cast<Transform*>(component.get())) {
+        if (object.transform_) {
+            LogConsole::Error("'" + PathOf(&object) +
+                              "' already has a Transform; a second one is not attached");
+            return;
+        }
+        object.transform_ = transform;
+    }
+    component->owner_ = &object;
+    Component* raw = component.get();
+    object.components_.push_back(std::move(component));
+    if (auto* behaviour = dynamic_cast<Behaviour*>(raw)) {
+        RegisterBehaviour(*behaviour);
+        SyncBehaviour(*behaviour);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hierarchy
+
+SceneObject* Runtime::CreateObject(std::string name, Transform* parent) {
+    std::unique_ptr<SceneObject> owned(new SceneObject(std::move(name)));
+    SceneObject* object = owned.get();
+    Attach(*object, std::make_unique<Transform>());
+    if (parent && parent->sceneObject() && parent->IsAlive()) {
+        SceneObject* parentObject = parent->sceneObject();
+        object->parent_ = parentObject;
+        object->scene_ = parentObject->scene_;
+        parentObject->children_.push_back(std::move(owned));
+    } else {
+        object->scene_ = activeScene_.get();
+        activeScene_->roots_.push_back(std::move(owned));
+    }
+    RefreshActivity(*object);
+    return object;
+}
+
+std::unique_ptr<SceneObject> Runtime::Detach(SceneObject& object) {
+    auto& siblings = object.parent_ ? object.parent_->children_ : object.scene_->roots_;
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    siblings.erase(it);
+    object.parent_ = nullptr;
+    return owned;
+}
+
+void Runtime::AssignScene(SceneObject& object, Scene* scene) {
+    object.scene_ = scene;
+    for (const auto& child : object.children_) {
+        AssignScene(*child, scene);
+    }
+}
+
+void Runtime::SetParent(SceneObject& object, SceneObject* parent) {
+    if (!object.IsAlive() || object.parent_ == parent) {
+        return;
+    }
+    for (const SceneObject* ancestor = parent; ancestor; ancestor = ancestor->parent_) {
+        if (ancestor == &object) {
+            LogConsole::Error("Cannot parent '" + PathOf(&object) + "' under itself or its own child '" +
+                              PathOf(parent) + "'");
+            return;
+        }
+    }
+    Scene* scene = parent ? parent->scene_ : object.scene_;
+    std::unique_ptr<SceneObject> owned = Detach(object);
+    if (parent) {
+        object.parent_ = parent;
+        parent->children_.push_back(std::move(owned));
+    } else {
+        scene->roots_.push_back(std::move(owned));
+    }
+    AssignScene(object, scene);
+    RefreshActivity(object);
+}
+
+void Runtime::SetSiblingIndex(SceneObject& object, int index) {
+    auto& siblings = object.parent_ ? object.parent_->children_ : object.scene_->roots_;
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    siblings.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+    siblings.insert(siblings.begin() + index, std::move(owned));
+}
+
+void Runtime::DontDestroyOnLoad(SceneObject& object) {
+    if (object.parent_) {
+        LogConsole::Warning("DontDestroyOnLoad only works for root objects: '" + PathOf(&object) +
+                            "' is kept with its scene");
+        return;
+    }
+    if (object.scene_ == survivors_.get()) {
+        return;
+    }
+    std::unique_ptr<SceneObject> owned = Detach(object);
+    survivors_->roots_.push_back(std::move(owned));
+    AssignScene(object, survivors_.get());
+}
+
+std::vector<Scene*> Runtime::scenes() const {
+    return {survivors_.get(), activeScene_.get()};
+}
+
+void Runtime::ForEachObject(bool includeInactive, const std::function<void(SceneObject&)>& visit) const {
+    for (Scene* scene : scenes()) {
+        for (const auto& root : scene->roots_) {
+            root->VisitSubtree(includeInactive, [&](const SceneObject& object) {
+                visit(const_cast<SceneObject&>(object));
+                return true;
+            });
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Destruction
+
+void Runtime::Destroy(Object* object, float delaySeconds) {
+    if (!object || !object->IsAlive()) {
+        return;
+    }
+    pendingDestroys_.push_back({Ref<Object>(object), Time::time() + std::max(0.0f, delaySeconds)});
+}
+
+void Runtime::DestroyImmediate(Object* object) {
+    if (!object || !object->IsAlive()) {
+        return;
+    }
+    if (auto* sceneObject = dynamic_cast<SceneObject*>(object)) {
+        DestroyTree(*sceneObject);
+    } else if (auto* component = dynamic_cast<Component*>(object)) {
+        if (dynamic_cast<Transform*>(component)) {
+            LogConsole::Error("A Transform cannot be destroyed on its own; destroy its object '" +
+                              PathOf(component->sceneObject()) + "' instead");
+            return;
+        }
+        DestroyComponent(*component);
+    } else {
+        // Assets and other free objects: their owner keeps the memory; references read null.
+        MarkDestroyed(*object);
+    }
+    FreeGraveyard();
+}
+
+void Runtime::DestroyTree(SceneObject& root) {
+    std::vector<Ref<SceneObject>> subtree;
+    CollectSubtree(root, subtree);
+    // Every behaviour of the tree is disabled first, then every one is told it is destroyed, so an
+    // OnDestroy never meets a sibling that still runs.
+    std::vector<Ref<Behaviour>> behaviours;
+    for (const auto& ref : subtree) {
+        if (SceneObject* object = ref.get()) {
+            for (const auto& component : object->components_) {
+                if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) {
+                    behaviours.emplace_back(behaviour);
+                }
+            }
+        }
+    }
+    for (const auto& ref : behaviours) {
+        if (Behaviour* behaviour = ref.get(); behaviour && !behaviour->destroyed_) {
+            behaviour->destroyed_ = true;
+            StopAllRoutines(*behaviour);
+            if (behaviour->running_) {
+                behaviour->running_ = false;
+                ENGINE_CALL_HOOK(*behaviour, OnDisable(), "OnDisable");
+            }
+        }
+    }
+    for (const auto& ref : behaviours) {
+        if (Behaviour* behaviour = ref.get(); behaviour && behaviour->awoken_) {
+            behaviour->awoken_ = false;
+            ENGINE_CALL_HOOK(*behaviour, OnDestroy(), "OnDestroy");
+        }
+    }
+    if (!root.IsAlive()) {
+        return;  // a hook destroyed it already
+    }
+    // Objects added to the tree by the hooks above go with it; their behaviours never woke.
+    std::vector<Ref<SceneObject>> finalTree;
+    CollectSubtree(root, finalTree);
+    std::unique_ptr<SceneObject> owned = Detach(root);
+    for (const auto& ref : finalTree) {
+        SceneObject* object = ref.get();
+        if (!object) {
+            continue;
+        }
+        for (const auto& component : object->components_) {
+            if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) {
+                behaviour->destroyed_ = true;
+                StopAllRoutines(*behaviour);
+                behaviours_[behaviour->slot_] = nullptr;
+                behavioursHaveHoles_ = true;
+            }
+            MarkDestroyed(*component);
+        }
+        object->activeInHierarchy_ = false;
+        MarkDestroyed(*object);
+    }
+    Bury(std::move(owned));
+}
+
+void Runtime::DestroyComponent(Component& component) {
+    SceneObject* object = component.sceneObject();
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
+        if (behaviour->destroyed_) {
+            return;
+        }
+        behaviour->destroyed_ = true;
+        StopAllRoutines(*behaviour);
+        Ref<Behaviour> self(behaviour);
+        if (behaviour->running_) {
+            behaviour->running_ = false;
+            ENGINE_CALL_HOOK(*behaviour, OnDisable(), "OnDisable");
+        }
+        if (self && behaviour->awoken_) {
+            behaviour->awoken_ = false;
+            ENGINE_CALL_HOOK(*behaviour, OnDestroy(), "OnDestroy");
+        }
+        if (!self) {
+            return;
+        }
+        behaviours_[behaviour->slot_] = nullptr;
+        behavioursHaveHoles_ = true;
+    }
+    auto& components = object->components_;
+    auto it = std::find_if(components.begin(), components.end(),
+                           [&](const auto& p) { return p.get() == &component; });
+    if (it == components.end()) {
+        return;
+    }
+    std::unique_ptr<Component> owned = std::move(*it);
+    components.erase(it);
+    MarkDestroyed(*owned);
+    Bury(std::move(owned));
+}
+
+void Runtime::Bury(std::unique_ptr<Object> object) {
+    graveyard_.push_back(std::move(object));
+}
+
+void Runtime::MarkDestroyed(Object& object) {
+    object.MarkDestroyed();
+}
+
+void Runtime::FreeGraveyard() {
+    // Memory of destroyed objects may still be on the stack of a running hook or routine; it goes
+    // once none is.
+    if (hookDepth_ > 0) {
+        return;
+    }
+    while (!graveyard_.empty()) {
+        auto dead = std::move(graveyard_);
+        dead.clear();
+    }
+}
+
+void Runtime::RunDeferredDestruction() {
+    if (pendingDestroys_.empty()) {
+        return;
+    }
+    const double now = Time::time();
+    std::vector<PendingDestroy> due;
+    auto split = std::stable_partition(pendingDestroys_.begin(), pendingDestroys_.end(),
+                                       [&](const PendingDestroy& p) { return p.due > now && p.object; });
+    due.assign(std::make_move_iterator(split), std::make_move_iterator(pendingDestroys_.end()));
+    pendingDestroys_.erase(split, pendingDestroys_.end());
+    for (const auto& pending : due) {
+        DestroyImmediate(pending.object.get());
+    }
+}
+
+void Runtime::CompactBehaviours() {
+    if (!behavioursHaveHoles_ || hookDepth_ > 0) {
+        return;
+    }
+    std::size_t write = 0;
+    for (std::size_t read = 0; read < behaviours_.size(); ++read) {
+        if (Behaviour* behaviour = behaviours_[read]) {
+            behaviour->slot_ = write;
+            behaviours_[write++] = behaviour;
+        }
+    }
+    behaviours_.resize(write);
+    behavioursHaveHoles_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routines
+
+RoutineHandle Runtime::StartRoutine(Behaviour& owner, Routine routine) {
+    if (!routine.valid()) {
+        LogConsole::Error("StartCoroutine on " + Describe(owner) + ": the routine is empty");
+        return {};
+    }
+    if (owner.destroyed_ || !owner.sceneObject() || !owner.sceneObject()->activeInHierarchy()) {
+        LogConsole::Error("StartCoroutine on " + Describe(owner) +
+                          ": the object is inactive; the routine does not run");
+        return {};
+    }
+    auto state = std::make_shared<RoutineState>();
+    state->owner = &owner;
+    state->id = nextRoutineId_++;
+    Routine::Handle handle = routine.Release();
+    handle.promise().state = state.get();
+    state->root = handle;
+    state->resumePoint = handle;
+    routines_.push_back(state);
+    Resume(*state);
+    return RoutineHandle(state);
+}
+
+void Runtime::Resume(RoutineState& state) {
+    state.running = true;
+    ++hookDepth_;
+    state.resumePoint.resume();
+    --hookDepth_;
+    state.running = false;
+    if (state.finished || state.stopRequested) {
+        EndRoutine(state);
+    }
+}
+
+void Runtime::EndRoutine(RoutineState& state) {
+    if (state.error) {
+        try {
+            std::rethrow_exception(state.error);
+        } catch (...) {
+            LogEscaped("a routine of " +
+                       (state.owner ? Describe(*state.owner) : std::string("a destroyed behaviour")));
+        }
+        state.error = nullptr;
+    }
+    state.finished = true;
+    state.DestroyFrames();
+}
+
+void Runtime::StopRoutine(Behaviour& owner, const RoutineHandle& handle) {
+    auto state = handle.Lock();
+    if (!state || state->owner != &owner || state->Ended()) {
+        return;
+    }
+    state->stopRequested = true;
+    if (!state->running) {
+        EndRoutine(*state);
+    }
+}
+
+void Runtime::StopAllRoutines(const Behaviour& owner) {
+    for (const auto& state : routines_) {
+        if (state->owner == &owner && !state->Ended()) {
+            state->stopRequested = true;
+            if (!state->running) {
+                EndRoutine(*state);
+            }
+        }
+    }
+}
+
+std::size_t Runtime::routineCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->Ended(); }));
+}
+
+void Runtime::ResumeRoutines() {
+    const std::int64_t frame = Time::frameCount();
+    const double now = Time::time();
+    const double real = Time::realtimeSinceStartup();
+    // Routines started while this runs have already run to their first wait; they are not due.
+    const std::size_t count = routines_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        RoutineState& state = *routines_[i];
+        if (state.Ended() || state.running || state.waitFrame >= frame) {
+            continue;
+        }
+        bool due = false;
+        switch (state.wait.kind) {
+            case RoutineWait::Kind::NextFrame:
+                due = true;
+                break;
+            case RoutineWait::Kind::ScaledTime:
+                due = now >= state.wait.until;
+                break;
+            case RoutineWait::Kind::RealTime:
+                due = real >= state.wait.until;
+                break;
+            case RoutineWait::Kind::Condition:
+                ++hookDepth_;
+                try {
+                    due = state.wait.ready();
+                } catch (...) {
+                    state.error = std::current_exception();
+                    state.stopRequested = true;
+                }
+                --hookDepth_;
+                if (state.stopRequested) {
+                    EndRoutine(state);
+                    continue;
+                }
+                break;
+        }
+        if (due) {
+            Resume(state);
+        }
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](const auto& s) { return s->Ended() && !s->running; }),
+                    routines_.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+Runtime::SystemId Runtime::AddSystem(FramePhase phase, std::function<void()> system) {
+    const SystemId id = nextSystemId_++;
+    systems_.push_back({id, phase, std::move(system)});
+    return id;
+}
+
+void Runtime::RemoveSystem(SystemId id) {
+    for (auto& system : systems_) {
+        if (system.id == id) {
+            system.run = nullptr;
+        }
+    }
+}
+
+void Runtime::RunSystems(FramePhase phase) {
+    const std::size_t count = systems_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (systems_[i].phase == phase && systems_[i].run) {
+            auto run = systems_[i].run;
+            ++hookDepth_;
+            try {
+                run();
+            } catch (...) {
+                LogEscaped("an engine system");
+            }
+            --hookDepth_;
+        }
+    }
+    std::erase_if(systems_, [](const System& s) { return !s.run; });
+}
+
+void Runtime::RunStarts() {
+    while (!startQueue_.empty()) {
+        auto queue = std::move(startQueue_);
+        startQueue_.clear();
+        for (const auto& ref : queue) {
+            Behaviour* behaviour = ref.get();
+            if (!behaviour) {
+                continue;
+            }
+            behaviour->startQueued_ = false;
+            if (behaviour->running_ && !behaviour->started_) {
+                behaviour->started_ = true;
+                ENGINE_CALL_HOOK(*behaviour, Start(), "Start");
+            }
+        }
+    }
+}
+
+void Runtime::RunFixedSteps() {
+    Time::State& time = Time::state();
+    time.fixedAccumulator += time.deltaTime;
+    // A frame never runs more fixed steps than its capped delta allows, plus one for rounding.
+    const int maxSteps = static_cast<int>(time.maximumDeltaTime / time.fixedDeltaTime) + 1;
+    int steps = 0;
+    const float frameDelta = time.deltaTime;
+    while (time.fixedAccumulator + 1e-9 >= time.fixedDeltaTime && steps < maxSteps) {
+        time.fixedAccumulator -= time.fixedDeltaTime;
+        time.fixedTime += time.fixedDeltaTime;
+        time.inFixedStep = true;
+        time.deltaTime = time.fixedDeltaTime;
+        const std::size_t count = behaviours_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Behaviour* behaviour = behaviours_[i];
+            if (behaviour && behaviour->running_ && behaviour->started_) {
+                ENGINE_CALL_HOOK(*behaviour, FixedUpdate(), "FixedUpdate");
+            }
+        }
+        RunSystems(FramePhase::FixedStep);
+        time.inFixedStep = false;
+        time.deltaTime = frameDelta;
+        ++steps;
+    }
+    if (steps == maxSteps) {
+        time.fixedAccumulator = std::min<double>(time.fixedAccumulator, time.fixedDeltaTime);
+    }
+}
+
+void Runtime::Step(double realDeltaSeconds) {
+    if (!playing_) {
+        return;
+    }
+    if (!(realDeltaSeconds >= 0)) {
+        realDeltaSeconds = 0;
+    }
+    inFrame_ = true;
+    RunSystems(FramePhase::Input);
+
+    Time::State& time = Time::state();
+    time.frameCount += 1;
+    time.unscaledDeltaTime = static_cast<float>(realDeltaSeconds);
+    time.realtime += realDeltaSeconds;
+    const float capped = std::min(static_cast<float>(realDeltaSeconds), time.maximumDeltaTime);
+    time.unscaledTime += capped;
+    time.deltaTime = capped * time.timeScale;
+    time.time += time.deltaTime;
+
+    RunStarts();
+    RunFixedSteps();
+    // Behaviours added during a pass are not visited by it: they have not started yet anyway.
+    for (std::size_t i = 0, count = behaviours_.size(); i < count; ++i) {
+        Behaviour* behaviour = behaviours_[i];
+        if (behaviour && behaviour->running_ && behaviour->started_) {
+            ENGINE_CALL_HOOK(*behaviour, Update(), "Update");
+        }
+    }
+    ResumeRoutines();
+    RunSystems(FramePhase::Tweens);
+    for (std::size_t i = 0, count = behaviours_.size(); i < count; ++i) {
+        Behaviour* behaviour = behaviours_[i];
+        if (behaviour && behaviour->running_ && behaviour->started_) {
+            ENGINE_CALL_HOOK(*behaviour, LateUpdate(), "LateUpdate");
+        }
+    }
+    mainThread_->Context()->Drain();
+    RunDeferredDestruction();
+    if (sceneLoadPending_) {
+        sceneLoadPending_ = false;
+        LoadSceneNow(std::exchange(pendingSceneLoad_, {}));
+    }
+    FreeGraveyard();
+    CompactBehaviours();
+    RunSystems(FramePhase::Render);
+    inFrame_ = false;
+    if (quitRequested_) {
+        RunQuit();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes and the end of play
+
+void Runtime::AddSceneProvider(SceneProvider provider) {
+    sceneProviders_.push_back(std::move(provider));
+}
+
+bool Runtime::LoadScene(std::string_view name) {
+    if (inFrame_) {
+        pendingSceneLoad_ = std::string(name);
+        sceneLoadPending_ = true;
+        return true;
+    }
+    return LoadSceneNow(name);
+}
+
+bool Runtime::LoadSceneNow(std::string_view name) {
+    // The new scene is built first, asleep (not yet loaded), so that an unknown name or a failing
+    // provider leaves the current scene as it was.
+    auto old = std::move(activeScene_);
+    activeScene_ = std::make_unique<Scene>(std::string(name));
+    activeScene_->loaded_ = false;
+    bool built = false;
+    for (const auto& provider : sceneProviders_) {
+        ++hookDepth_;
+        try {
+            built = provider(name);
+        } catch (...) {
+            LogEscaped("loading scene '" + std::string(name) + "'");
+            built = false;
+        }
+        --hookDepth_;
+        if (built) {
+            break;
+        }
+        // A provider that failed half-way leaves nothing behind.
+        for (SceneObject* root : activeScene_->GetRootGameObjects()) {
+            DestroyImmediate(root);
+        }
+    }
+    if (!built) {
+        LogConsole::Error("LoadScene: no scene named '" + std::string(name) + "'");
+        activeScene_ = std::move(old);
+        FreeGraveyard();
+        return false;
+    }
+    for (SceneObject* root : old->GetRootGameObjects()) {
+        DestroyImmediate(root);
+    }
+    FreeGraveyard();
+    old.reset();
+    // The whole scene wakes together: every flag first, so each Awake finds the others active.
+    activeScene_->loaded_ = true;
+    const auto roots = activeScene_->GetRootGameObjects();
+    for (SceneObject* root : roots) {
+        UpdateActivityFlags(*root);
+    }
+    for (SceneObject* root : roots) {
+        if (root->IsAlive()) {
+            SyncBehaviours(*root);
+        }
+    }
+    return true;
+}
+
+void Runtime::RunQuit() {
+    if (!playing_) {
+        return;
+    }
+    std::vector<Ref<Behaviour>> awake;
+    for (Behaviour* behaviour : behaviours_) {
+        if (behaviour && behaviour->awoken_ && !behaviour->destroyed_) {
+            awake.emplace_back(behaviour);
+        }
+    }
+    for (const auto& ref : awake) {
+        if (Behaviour* behaviour = ref.get()) {
+            ENGINE_CALL_HOOK(*behaviour, OnApplicationQuit(), "OnApplicationQuit");
+        }
+    }
+    playing_ = false;
+    DestroyEverything();
+    FreeGraveyard();
+}
+
+void Runtime::DestroyEverything() {
+    for (Scene* scene : {activeScene_.get(), survivors_.get()}) {
+        while (!scene->roots_.empty()) {
+            SceneObject* root = scene->roots_.front().get();
+            if (root->IsAlive()) {
+                DestroyImmediate(root);
+            } else {
+                scene->roots_.erase(scene->roots_.begin());
+            }
+        }
+    }
+    for (const auto& state : routines_) {
+        state->stopRequested = true;
+        state->DestroyFrames();
+    }
+    routines_.clear();
+}
+
+}  // namespace Engine

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/routines/Routine.h"
+#include "platform/routines/RoutineHandle.h"
+#include "platform/scene/Ref.h"
+
+namespace Engine {
+
+class Behaviour;
+class Component;
+class Object;
+class Scene;
+class SceneObject;
+class MainThreadScope;
+class SynchronizationContext;
+class Transform;
+
+/// Hooks into the frame for the engine's systems (input, physics, tweens, rendering), so the core
+/// loop needs to know none of them.
+enum class FramePhase {
+    Input,      ///< first thing in the frame
+    FixedStep,  ///< inside each fixed step, after FixedUpdate (physics, trigger callbacks)
+    Tweens,     ///< after frame routines, before LateUpdate
+    Render,     ///< last thing in the frame
+};
+
+/// The running engine: the loaded scenes, the lifecycle of every behaviour, frame routines,
+/// deferred destruction and the frame loop. One exists at a time (`Current()`); static engine
+/// calls (`SceneObject::Create`, `Object::Destroy`, `Time`) go to it. Tests make one per case.
+///
+/// One frame, in order:
+///   1. Input systems
+///   2. time advances (delta capped at Time::maximumDeltaTime, then scaled)
+///   3. pending Start hooks
+///   4. fixed steps of Time::fixedDeltaTime while the scaled time allows: FixedUpdate, then the
+///      FixedStep systems (physics and its trigger callbacks)
+///   5. Update, in creation order
+///   6. frame routines whose waits are over, in the order they were started
+///   7. Tween systems
+///   8. LateUpdate, in creation order
+///   9. work posted to the main thread's context
+///  10. deferred destruction, then a scene load asked for during the frame
+///  11. Render systems; then, if Quit was called, the quit hooks and the end of play
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    /// The running engine, or null between runs.
+    static Runtime* Current();
+
+    /// Runs one frame; `realDeltaSeconds` is the host's clock (the simulated step when headless).
+    void Step(double realDeltaSeconds);
+
+    /// True from construction until the quit hooks have run.
+    bool isPlaying() const { return playing_; }
+    bool quitRequested() const { return quitRequested_; }
+    /// Asks the loop to end: the quit hooks run at the end of the current frame.
+    void RequestQuit() { quitRequested_ = true; }
+
+    // Scenes ---------------------------------------------------------------------------------
+    Scene& activeScene() const { return *activeScene_; }
+    /// Builds a scene by name. A provider returns false when it does not know the name.
+    using SceneProvider = std::function<bool(std::string_view name)>;
+    void AddSceneProvider(SceneProvider provider);
+    /// Replaces the active scene: everything not marked DontDestroyOnLoad is destroyed, then a
+    /// provider builds the new scene, whose objects wake together when it is complete. Asked for
+    /// during a frame, the load happens at the end of that frame. An unknown name logs an error,
+    /// returns false and changes nothing.
+    bool LoadScene(std::string_view name);
+    void DontDestroyOnLoad(SceneObject& object);
+    /// Loaded scenes: the survivors' scene first, then the active one.
+    std::vector<Scene*> scenes() const;
+
+    // Objects and lifecycle --------------------------------------------------------------------
+    SceneObject* CreateObject(std::string name, Transform* parent);
+    void Destroy(Object* object, float delaySeconds);
+    void DestroyImmediate(Object* object);
+    void Attach(SceneObject& object, std::unique_ptr<Component> component);
+    void SetActive(SceneObject& object, bool active);
+    void SetEnabled(Behaviour& behaviour, bool enabled);
+    void SetParent(SceneObject& object, SceneObject* parent);
+    void SetSiblingIndex(SceneObject& object, int index);
+
+    // Routines ----------------------------------------------------------------------------------
+    RoutineHandle StartRoutine(Behaviour& owner, Routine routine);
+    void StopRoutine(Behaviour& owner, const RoutineHandle& handle);
+    void StopAllRoutines(const Behaviour& owner);
+    /// Routines currently running (started and not yet ended).
+    std::size_t routineCount() const;
+
+    // Systems and the main thread ---------------------------------------------------------------
+    using SystemId = std::uint64_t;
+    SystemId AddSystem(FramePhase phase, std::function<void()> system);
+    void RemoveSystem(SystemId id);
+    /// The main thread's queue, drained once per frame; installed for the life of this runtime.
+    SynchronizationContext& mainContext();
+
+    /// Calls `visit` on every live object of the loaded scenes in hierarchy order (scene by scene,
+    /// root by root, a node before its subtree). Inactive subtrees only with `includeInactive`.
+    void ForEachObject(bool includeInactive, const std::function<void(SceneObject&)>& visit) const;
+
+private:
+    struct System {
+        SystemId id;
+        FramePhase phase;
+        std::function<void()> run;
+    };
+    struct PendingDestroy {
+        Ref<Object> object;
+        double due;
+    };
+
+    void RefreshActivity(SceneObject& root);
+    void UpdateActivityFlags(SceneObject& object);
+    void SyncBehaviours(SceneObject& root);
+    void SyncBehaviour(Behaviour& behaviour);
+    void RegisterBehaviour(Behaviour& behaviour);
+    void DestroyTree(SceneObject& object);
+    void DestroyComponent(Component& component);
+    void Bury(std::unique_ptr<Object> object);
+    static void MarkDestroyed(Object& object);
+    void FreeGraveyard();
+    std::unique_ptr<SceneObject> Detach(SceneObject& object);
+    void AssignScene(SceneObject& object, Scene* scene);
+    void RunStarts();
+    void RunFixedSteps();
+    void ResumeRoutines();
+    void Resume(RoutineState& state);
+    void EndRoutine(RoutineState& state);
+    void RunSystems(FramePhase phase);
+    void RunDeferredDestruction();
+    bool LoadSceneNow(std::string_view name);
+    void RunQuit();
+    void DestroyEverything();
+    void CompactBehaviours();
+
+    bool playing_ = true;
+    bool quitRequested_ = false;
+    bool inFrame_ = false;
+    int hookDepth_ = 0;
+    std::unique_ptr<Scene> survivors_;
+    std::unique_ptr<Scene> activeScene_;
+    std::vector<SceneProvider> sceneProviders_;
+    std::string pendingSceneLoad_;
+    bool sceneLoadPending_ = false;
+
+    std::vector<Behaviour*> behaviours_;
+    bool behavioursHaveHoles_ = false;
+    std::vector<Ref<Behaviour>> startQueue_;
+    std::vector<PendingDestroy> pendingDestroys_;
+    std::vector<std::unique_ptr<Object>> graveyard_;
+
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+    std::uint64_t nextRoutineId_ = 1;
+
+    std::vector<System> systems_;
+    SystemId nextSystemId_ = 1;
+    std::unique_ptr<MainThreadScope> mainThread_;
+    Runtime* previous_ = nullptr;
+};
+
+}  // namespace Engine
