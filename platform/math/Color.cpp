@@ -1,0 +1,17 @@
+#include "platform/math/Color.h"
+
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+namespace Engine {
+
+void Color::ThrowBadIndex(int index) {
+    throw std::out_of_range("Color index " + std::to_string(index) + " is out of range (0..3)");
+}
+
+std::ostream& operator<<(std::ostream& out, const Color& c) {
+    return out << "RGBA(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ')';
+}
+
+}  // namespace Engine
