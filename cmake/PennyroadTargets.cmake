@@ -3,6 +3,11 @@
 add_library(pennyroad_options INTERFACE)
 target_compile_features(pennyroad_options INTERFACE cxx_std_20)
 target_compile_options(pennyroad_options INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12 reports -Wrestrict on std::string concatenation at -O3 where there is no overlap (GCC bug
+# 105651); it is noise, and with -Werror it would break optimised builds.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(pennyroad_options INTERFACE -Wno-restrict)
+endif()
 if(PENNYROAD_WERROR)
   target_compile_options(pennyroad_options INTERFACE -Werror)
 endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds the project. Usage: scripts/build.sh [--sanitize] [extra cmake -D options]
-# Build folders: build/ (normal) and build-asan/ (AddressSanitizer + UndefinedBehaviorSanitizer).
+# Configures and builds the project. Usage: scripts/build.sh [--sanitize|--release] [extra cmake -D options]
+# Build folders: build/ (normal), build-asan/ (AddressSanitizer + UndefinedBehaviorSanitizer) and
+# build-release/ (full optimisation, for benchmarks).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -9,6 +10,7 @@ options=(-DPENNYROAD_WERROR=ON)
 for arg in "$@"; do
   case "$arg" in
     --sanitize) dir="$root/build-asan"; options+=(-DPENNYROAD_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug) ;;
+    --release) dir="$root/build-release"; options+=(-DCMAKE_BUILD_TYPE=Release) ;;
     *) options+=("$arg") ;;
   esac
 done

@@ -14,14 +14,17 @@ namespace {
 
 using namespace Engine;
 
-int sink = 0;
-
 class Ticker : public Behaviour {
 public:
-    virtual void Tick() { ++sink; }
+    // The reference's virtual call does the same work as Update, kept opaque so the loop cannot be
+    // folded away.
+    virtual void Tick() { benchmark::DoNotOptimize(++count_); }
 
 protected:
-    void Update() override { ++sink; }
+    void Update() override { benchmark::DoNotOptimize(++count_); }
+
+private:
+    int count_ = 0;
 };
 
 // Update dispatch over 1,000 behaviours: one frame of the runtime, with nothing else to do.
@@ -35,12 +38,14 @@ void FrameLoop_Update1000(benchmark::State& state) {
     for (auto _ : state) {
         runtime.Step(0.0);
     }
-    benchmark::DoNotOptimize(sink);
 }
 BENCHMARK(FrameLoop_Update1000);
 
-// The same objects called through a plain virtual loop.
-void FrameLoop_Update1000_Reference(benchmark::State& state) {
+// The same objects called through a plain virtual loop. Speculative devirtualization is off for
+// this loop, so the compiler cannot guess the one override and inline it: the engine never knows
+// the types it calls, and the reference should pay the same indirect call.
+__attribute__((optimize("no-devirtualize", "no-devirtualize-speculatively"))) void
+FrameLoop_Update1000_Reference(benchmark::State& state) {
     ScopedLogCapture quiet;
     Runtime runtime;
     std::vector<Ticker*> tickers;
@@ -53,7 +58,6 @@ void FrameLoop_Update1000_Reference(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
-    benchmark::DoNotOptimize(sink);
 }
 BENCHMARK(FrameLoop_Update1000_Reference);
 

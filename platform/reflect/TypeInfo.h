@@ -86,7 +86,8 @@ public:
     /// Names and values of an enumeration; null for other kinds.
     const EnumInfo* Enum() const { return enum_.get(); }
 
-    /// Element type of vectors, arrays, optionals and pointers, and the value type of maps.
+    /// Element type of vectors, arrays, optionals and pointers, the value type of maps and the
+    /// referenced type of object references.
     const TypeInfo* ElementType() const { return element_; }
     /// Key type of maps.
     const TypeInfo* KeyType() const { return key_; }

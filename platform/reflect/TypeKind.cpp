@@ -22,6 +22,8 @@ std::string_view ToString(TypeKind kind) {
             return "optional";
         case TypeKind::Pointer:
             return "pointer";
+        case TypeKind::ObjectRef:
+            return "object reference";
         case TypeKind::Opaque:
             return "opaque";
     }

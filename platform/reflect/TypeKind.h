@@ -16,6 +16,7 @@ enum class TypeKind : std::uint8_t {
     Map,        ///< std::map or std::unordered_map
     Optional,   ///< std::optional
     Pointer,    ///< std::shared_ptr or std::unique_ptr
+    ObjectRef,  ///< Engine::Ref<T>: a weak reference to an engine object (a scene object, a component)
     Opaque,     ///< any other type: it can be created and copied, but not looked into
 };
 

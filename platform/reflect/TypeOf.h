@@ -21,6 +21,10 @@
 
 namespace Engine {
 
+class Object;
+template <class T>
+class Ref;
+
 /// Customisation point: ENGINE_REFLECT (platform/reflect/Reflect.h) specialises it for a class or an
 /// enumeration, giving it a static `Get()` that returns its described TypeInfo. The primary template
 /// means "not registered".
@@ -104,6 +108,16 @@ requires(!std::is_const_v<E> && !std::is_array_v<E>) struct PointerTraits<std::u
     using Element = E;
     static constexpr PointerKind kind = PointerKind::Unique;
     static constexpr const char* prefix = "std::unique_ptr<";
+};
+
+// Engine::Ref<T> (platform/scene/Ref.h) is known by name only here, so the reflection does not pull
+// in the scene headers. Code that describes a Ref field includes Ref.h, and T must be complete
+// wherever the field's class is registered: the operations below are instantiated there.
+template <class T>
+struct ObjectRefTraits : std::false_type {};
+template <class E>
+struct ObjectRefTraits<::Engine::Ref<E>> : std::true_type {
+    using Element = E;
 };
 
 /// Whether T can really be copied. The standard traits claim that std::vector<std::unique_ptr<X>>
@@ -360,6 +374,24 @@ constexpr TypeOps::Pointer MakePointerOps() {
     return ops;
 }
 
+template <class R>
+struct ObjectRefOps {
+    using E = typename ObjectRefTraits<R>::Element;
+    static Object* Get(const void* reference) { return static_cast<const R*>(reference)->get(); }
+    static bool Set(void* reference, Object* object) {
+        if (object == nullptr) {
+            *static_cast<R*>(reference) = nullptr;
+            return true;
+        }
+        E* typed = dynamic_cast<E*>(object);
+        if (typed == nullptr) {
+            return false;
+        }
+        *static_cast<R*>(reference) = typed;
+        return true;
+    }
+};
+
 template <class E>
 struct EnumerationOps {
     using U = std::underlying_type_t<E>;
@@ -381,6 +413,8 @@ template <class T>
 inline constexpr TypeOps::Optional kOptionalOps = MakeOptionalOps<T>();
 template <class T>
 inline constexpr TypeOps::Pointer kPointerOps = MakePointerOps<T>();
+template <class T>
+inline constexpr TypeOps::ObjectReference kObjectRefOps = {&ObjectRefOps<T>::Get, &ObjectRefOps<T>::Set};
 template <class T>
 inline constexpr TypeOps::Enumeration kEnumerationOps = {&EnumerationOps<T>::ToInteger,
                                                          &EnumerationOps<T>::FromInteger};
@@ -421,6 +455,8 @@ constexpr TypeOps MakeTypeOps() {
         ops.optional = &kOptionalOps<T>;
     } else if constexpr (PointerTraits<T>::value) {
         ops.pointer = &kPointerOps<T>;
+    } else if constexpr (ObjectRefTraits<T>::value) {
+        ops.objectRef = &kObjectRefOps<T>;
     } else if constexpr (std::is_enum_v<T>) {
         ops.enumeration = &kEnumerationOps<T>;
     }
@@ -558,6 +594,10 @@ TypeSpec BuiltInSpec() {
         spec.pointer = Traits::kind;
         spec.element = &TypeOf<typename Traits::Element>();
         spec.qualifiedName = std::string(Traits::prefix) + spec.element->QualifiedName() + ">";
+    } else if constexpr (ObjectRefTraits<T>::value) {
+        spec.kind = TypeKind::ObjectRef;
+        spec.element = &TypeOf<typename ObjectRefTraits<T>::Element>();
+        spec.qualifiedName = "Engine::Ref<" + spec.element->QualifiedName() + ">";
     } else if constexpr (std::is_enum_v<T>) {
         spec.kind = TypeKind::Enum;
         spec.underlying = &TypeOf<std::underlying_type_t<T>>();

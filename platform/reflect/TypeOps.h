@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+namespace Engine {
+class Object;
+}  // namespace Engine
+
 namespace Engine::detail {
 
 /// The type-erased operations of one C++ type: a table of plain function pointers, built at compile
@@ -68,6 +72,15 @@ struct TypeOps {
         void (*reset)(void* pointer) = nullptr;
     };
 
+    /// Operations of Engine::Ref<T>.
+    struct ObjectReference {
+        /// The referenced object, or null when none is set or it was destroyed.
+        Object* (*get)(const void* reference) = nullptr;
+        /// Points the reference at `object` (null clears it). False, changing nothing, when the
+        /// object is not a T.
+        bool (*set)(void* reference, Object* object) = nullptr;
+    };
+
     /// Operations of enumerations: the value as a 64-bit integer (unsigned values keep their bits).
     struct Enumeration {
         std::int64_t (*toInteger)(const void* value) = nullptr;
@@ -89,6 +102,7 @@ struct TypeOps {
     const Optional* optional = nullptr;
     const Pointer* pointer = nullptr;
     const Enumeration* enumeration = nullptr;
+    const ObjectReference* objectRef = nullptr;
 };
 
 }  // namespace Engine::detail

@@ -405,6 +405,28 @@ void ValueRef::Emplace(Value&& value) const {
 
 // ---- pointers --------------------------------------------------------------------------------------
 
+const detail::TypeOps::ObjectReference& ValueRef::ObjectRefOps(const char* operation) const {
+    RequireObject(operation);
+    if (type_->Ops().objectRef == nullptr) {
+        throw ReflectError(std::string(operation) + ": a " + type_->QualifiedName() +
+                           " is not an object reference");
+    }
+    return *type_->Ops().objectRef;
+}
+
+Object* ValueRef::ReferencedObject() const {
+    return ObjectRefOps("ReferencedObject").get(object_);
+}
+
+void ValueRef::SetReferencedObject(Object* object) const {
+    const auto& ops = ObjectRefOps("SetReferencedObject");
+    RequireWritable("SetReferencedObject");
+    if (!ops.set(object_, object)) {
+        throw ReflectError("SetReferencedObject: the object is not a " +
+                           type_->ElementType()->QualifiedName());
+    }
+}
+
 const detail::TypeOps::Pointer& ValueRef::PointerOps(const char* operation) const {
     RequireObject(operation);
     if (type_->Ops().pointer == nullptr) {

@@ -15,6 +15,8 @@
 
 namespace Engine {
 
+class Object;
+
 /// A typed pointer to an existing object: its address, its TypeInfo and whether it may be written.
 /// It owns nothing; like std::string_view, it must not outlive the object it refers to (and
 /// references into a container are invalidated as the container's own iterators would be).
@@ -130,12 +132,20 @@ public:
     /// for a unique pointer to a base, the base needs a virtual destructor). `object` becomes empty.
     void SetOwned(Value&& object) const;
 
+    /// The engine object an object reference (Engine::Ref<T>) points at; null when it is empty or
+    /// the object was destroyed.
+    Object* ReferencedObject() const;
+    /// Points an object reference at `object` (null clears it). ReflectError when `object` is not
+    /// of the referenced type.
+    void SetReferencedObject(Object* object) const;
+
 private:
     void RequireObject(const char* operation) const;
     void RequireWritable(const char* operation) const;
     const detail::TypeOps::Sequence& SequenceOps(const char* operation) const;
     const detail::TypeOps::Map& MapOps(const char* operation) const;
     const detail::TypeOps::Optional& OptionalOps(const char* operation) const;
+    const detail::TypeOps::ObjectReference& ObjectRefOps(const char* operation) const;
     const detail::TypeOps::Pointer& PointerOps(const char* operation) const;
     /// The address of `argument` as `type` (exact, or a base of its class); ReflectError otherwise.
     static const void* ArgumentAs(ValueRef argument, const TypeInfo& type, const char* operation,

@@ -66,7 +66,8 @@ public:
         void return_void() {}
         void unhandled_exception() { exception = std::current_exception(); }
 
-        auto await_transform(NextFrame) { return Suspend(RoutineWait{RoutineWait::Kind::NextFrame, 0, {}}); }
+        // The commonest wait by far, so it touches nothing but the kind and the frame.
+        auto await_transform(NextFrame) { return NextFrameAwaiter{}; }
         auto await_transform(WaitForSeconds wait) {
             return Suspend(RoutineWait{RoutineWait::Kind::ScaledTime, Time::time() + wait.seconds, {}});
         }
@@ -98,12 +99,26 @@ public:
             void await_suspend(Handle self) {
                 RoutineState* state = self.promise().state;
                 state->resumePoint = self;
-                state->wait = std::move(wait);
+                state->waitKind = wait.kind;
+                state->waitUntil = wait.until;
+                state->ready =
+                    wait.ready ? std::make_unique<std::function<bool()>>(std::move(wait.ready)) : nullptr;
                 state->waitFrame = Time::frameCount();
             }
             void await_resume() noexcept {}
         };
         static WaitAwaiter Suspend(RoutineWait wait) { return WaitAwaiter{std::move(wait)}; }
+
+        struct NextFrameAwaiter {
+            bool await_ready() noexcept { return false; }
+            void await_suspend(Handle self) noexcept {
+                RoutineState* state = self.promise().state;
+                state->resumePoint = self;
+                state->waitKind = RoutineWait::Kind::NextFrame;
+                state->waitFrame = Time::frameCount();
+            }
+            void await_resume() noexcept {}
+        };
 
         template <class P>
         struct PollAwaiter {
@@ -119,7 +134,8 @@ public:
             void await_suspend(Handle self) {
                 RoutineState* state = self.promise().state;
                 state->resumePoint = self;
-                state->wait = RoutineWait{RoutineWait::Kind::Condition, 0, [this] { return Ready(); }};
+                state->waitKind = RoutineWait::Kind::Condition;
+                state->ready = std::make_unique<std::function<bool()>>([this] { return Ready(); });
                 state->waitFrame = Time::frameCount();
             }
             decltype(auto) await_resume() {

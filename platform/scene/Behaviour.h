@@ -43,13 +43,16 @@ public:
     void StopCoroutine(const RoutineHandle& handle);
     void StopAllCoroutines();
 
-protected:
+private:
+    // The hooks are private on purpose: a subclass overrides them (in any section) but never
+    // calls these empty defaults, so a default that runs proves it was not overridden, and the
+    // per-frame ones then mark themselves to be skipped from the next frame on.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    virtual void Update() { defaultHooks_ |= kDefaultUpdate; }
+    virtual void FixedUpdate() { defaultHooks_ |= kDefaultFixedUpdate; }
+    virtual void LateUpdate() { defaultHooks_ |= kDefaultLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
@@ -57,9 +60,12 @@ protected:
     virtual void OnTriggerStay(Collider* /*other*/) {}
     virtual void OnTriggerExit(Collider* /*other*/) {}
 
-private:
     friend class Runtime;
-    friend class BehaviourDispatch;
+
+    static constexpr std::uint8_t kDefaultUpdate = 1;
+    static constexpr std::uint8_t kDefaultFixedUpdate = 2;
+    static constexpr std::uint8_t kDefaultLateUpdate = 4;
+    std::uint8_t defaultHooks_ = 0;
 
     bool enabled_ = true;
     bool awoken_ = false;
@@ -69,6 +75,10 @@ private:
     bool destroyed_ = false;
     /// Position in the runtime's creation-ordered list; the list slot is cleared on destruction.
     std::size_t slot_ = 0;
+
+    BOOST_DESCRIBE_CLASS(Behaviour, (Component), (), (), ())
 };
 
 }  // namespace Engine
+
+ENGINE_REFLECT_DECLARE(Engine::Behaviour);

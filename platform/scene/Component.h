@@ -40,6 +40,10 @@ private:
     friend class SceneObject;
     friend class Runtime;
     SceneObject* owner_ = nullptr;
+
+    BOOST_DESCRIBE_CLASS(Component, (Object), (), (), ())
 };
 
 }  // namespace Engine
+
+ENGINE_REFLECT_DECLARE(Engine::Component);

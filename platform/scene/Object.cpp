@@ -3,9 +3,18 @@
 #include <atomic>
 
 #include "platform/log/LogConsole.h"
+#include "platform/reflect/Reflect.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/Transform.h"
+
+ENGINE_REFLECT_DEFINE(Engine::Object);
+ENGINE_REFLECT_DEFINE(Engine::Component);
+ENGINE_REFLECT_DEFINE(Engine::Behaviour);
+ENGINE_REFLECT_DEFINE(Engine::Transform);
+ENGINE_REFLECT_DEFINE(Engine::SceneObject);
 
 namespace Engine {
 

@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include <boost/describe/class.hpp>
+
+#include "platform/reflect/ReflectDeclare.h"
 #include "platform/scene/ObjectHandle.h"
 
 namespace Engine {
@@ -49,6 +52,12 @@ private:
     InstanceId id_;
     std::string name_;
     ObjectHandlePtr handle_;
+
+    // Described (with no fields) so that reflected components can name the engine classes as
+    // their bases, which cloning and the scene files need to create them through the registry.
+    BOOST_DESCRIBE_CLASS(Object, (), (), (), ())
 };
 
 }  // namespace Engine
+
+ENGINE_REFLECT_DECLARE(Engine::Object);

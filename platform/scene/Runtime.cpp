@@ -8,6 +8,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/log/LogConsole.h"
+#include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
@@ -164,6 +165,7 @@ void Runtime::SyncBehaviour(Behaviour& behaviour) {
     // The flag changes before the hook, so a hook that flips the state again (an OnEnable that
     // deactivates its own object) nests a well-formed OnDisable inside it.
     behaviour.running_ = shouldRun;
+    UpdatePasses(behaviour);
     if (shouldRun) {
         if (!behaviour.started_ && !behaviour.startQueued_) {
             behaviour.startQueued_ = true;
@@ -178,6 +180,24 @@ void Runtime::SyncBehaviour(Behaviour& behaviour) {
 void Runtime::RegisterBehaviour(Behaviour& behaviour) {
     behaviour.slot_ = behaviours_.size();
     behaviours_.push_back(&behaviour);
+    passes_.push_back(0);
+}
+
+void Runtime::UpdatePasses(Behaviour& behaviour) {
+    if (behaviour.slot_ < behaviours_.size() && behaviours_[behaviour.slot_] == &behaviour) {
+        SetPasses(behaviour.slot_, behaviour.running_ && behaviour.started_ && !behaviour.destroyed_
+                                       ? static_cast<std::uint8_t>(kAllPasses & ~behaviour.defaultHooks_)
+                                       : std::uint8_t{0});
+    }
+}
+
+void Runtime::SetPasses(std::size_t slot, std::uint8_t passes) {
+    const std::uint8_t old = passes_[slot];
+    for (int pass = 0; pass < 3; ++pass) {
+        const std::uint8_t bit = static_cast<std::uint8_t>(1u << pass);
+        passCounts_[pass] += ((passes & bit) ? 1 : 0) - ((old & bit) ? 1 : 0);
+    }
+    passes_[slot] = passes;
 }
 
 void Runtime::SetActive(SceneObject& object, bool active) {
@@ -237,6 +257,180 @@ SceneObject* Runtime::CreateObject(std::string name, Transform* parent) {
     }
     RefreshActivity(*object);
     return object;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Instantiation
+
+namespace {
+
+// Points every object reference inside `value` that names an original at its copy.
+void RemapReferences(const ValueRef& value, const std::unordered_map<const Object*, Object*>& copies) {
+    switch (value.Type()->Kind()) {
+        case TypeKind::ObjectRef: {
+            Object* target = value.ReferencedObject();
+            if (const auto it = copies.find(target); target && it != copies.end()) {
+                value.SetReferencedObject(it->second);
+            }
+            break;
+        }
+        case TypeKind::Class:
+            for (const FieldInfo* field : value.Type()->Fields()) {
+                if (!field->IsConst()) {
+                    RemapReferences(field->Ref(value), copies);
+                }
+            }
+            break;
+        case TypeKind::Vector:
+        case TypeKind::Array:
+            if (value.Type()->ElementType()->Kind() != TypeKind::Primitive) {
+                for (std::size_t i = 0, count = value.Count(); i < count; ++i) {
+                    RemapReferences(value.Element(i), copies);
+                }
+            }
+            break;
+        case TypeKind::Map:
+            for (const auto& entry : value.Entries()) {
+                RemapReferences(entry.second, copies);
+            }
+            break;
+        case TypeKind::Optional:
+            if (ValueRef held = value.OptionalValue()) {
+                RemapReferences(held, copies);
+            }
+            break;
+        default:
+            // Primitives, strings and enumerations hold no references; pointers share their
+            // object with the original on purpose (a copy shares what the original shared).
+            break;
+    }
+}
+
+ValueRef Whole(const Component& component, const TypeInfo& type) {
+    return ValueRef(const_cast<void*>(dynamic_cast<const void*>(&component)), type);
+}
+
+}  // namespace
+
+std::unique_ptr<SceneObject> Runtime::CloneTree(
+    const SceneObject& original, std::vector<std::pair<const Component*, Component*>>& components,
+    std::unordered_map<const Object*, Object*>& copies) {
+    std::unique_ptr<SceneObject> copy(new SceneObject(original.name()));
+    copy->activeSelf_ = original.activeSelf_;
+    copy->layer_ = original.layer_;
+    copy->tag_ = original.tag_;
+    copies[&original] = copy.get();
+    for (const auto& component : original.components_) {
+        if (!component->IsAlive()) {
+            continue;
+        }
+        if (const auto* transform = dynamic_cast<const Transform*>(component.get())) {
+            auto clone = std::make_unique<Transform>();
+            clone->localPosition_ = transform->localPosition_;
+            clone->localRotation_ = transform->localRotation_;
+            clone->localScale_ = transform->localScale_;
+            clone->owner_ = copy.get();
+            copy->transform_ = clone.get();
+            copies[transform] = clone.get();
+            copy->components_.push_back(std::move(clone));
+            continue;
+        }
+        const TypeInfo* type = TypeRegistry::Find(std::type_index(typeid(*component)));
+        std::unique_ptr<Component> clone;
+        try {
+            if (!type) {
+                throw ReflectError("its type is not registered with the reflection");
+            }
+            clone = type->CreateUnique<Component>();
+        } catch (const std::exception& error) {
+            LogConsole::Error("Instantiate: " + Describe(*component) +
+                              " cannot be copied and is left out: " + error.what());
+            continue;
+        }
+        if (auto* behaviour = dynamic_cast<Behaviour*>(clone.get())) {
+            behaviour->enabled_ = static_cast<const Behaviour&>(*component).enabled_;
+        }
+        clone->owner_ = copy.get();
+        copies[component.get()] = clone.get();
+        components.emplace_back(component.get(), clone.get());
+        copy->components_.push_back(std::move(clone));
+    }
+    for (const auto& child : original.children_) {
+        if (child->IsAlive()) {
+            std::unique_ptr<SceneObject> childCopy = CloneTree(*child, components, copies);
+            childCopy->parent_ = copy.get();
+            copy->children_.push_back(std::move(childCopy));
+        }
+    }
+    return copy;
+}
+
+SceneObject* Runtime::Instantiate(const SceneObject& original, Transform* parent, const Vector3* position,
+                                  const Quaternion* rotation,
+                                  std::unordered_map<const Object*, Object*>* copiesOut) {
+    if (!original.IsAlive()) {
+        LogConsole::Error("Instantiate: the original was destroyed");
+        return nullptr;
+    }
+    if (parent && !parent->IsAlive()) {
+        parent = nullptr;
+    }
+    std::unordered_map<const Object*, Object*> localCopies;
+    auto& copies = copiesOut ? *copiesOut : localCopies;
+    std::vector<std::pair<const Component*, Component*>> components;
+    std::unique_ptr<SceneObject> root = CloneTree(original, components, copies);
+    root->SetName(original.name() + "(Clone)");
+
+    // Fields are copied only once every copy exists, so references can be pointed at the copies.
+    for (const auto& [from, to] : components) {
+        const TypeInfo& type = *TypeRegistry::Find(std::type_index(typeid(*from)));
+        const ValueRef source = Whole(*from, type);
+        const ValueRef target = Whole(*to, type);
+        for (const FieldInfo* field : type.Fields()) {
+            if (field->IsConst()) {
+                continue;
+            }
+            try {
+                field->Ref(target).Assign(field->Ref(source));
+                RemapReferences(field->Ref(target), copies);
+            } catch (const std::exception& error) {
+                LogConsole::Error("Instantiate: field '" + field->Name() + "' of " + Describe(*from) +
+                                  " was not copied: " + error.what());
+            }
+        }
+    }
+
+    // Into the scene, asleep; then the whole copy wakes at once.
+    const bool wantActive = root->activeSelf_;
+    root->activeSelf_ = false;
+    SceneObject* copy = root.get();
+    Transform* transform = copy->transform_;
+    SceneObject* parentObject = parent ? parent->sceneObject() : nullptr;
+    if (parentObject) {
+        copy->parent_ = parentObject;
+        parentObject->children_.push_back(std::move(root));
+        AssignScene(*copy, parentObject->scene_);
+    } else {
+        activeScene_->roots_.push_back(std::move(root));
+        AssignScene(*copy, activeScene_.get());
+        // Without a parent the copy stands where the original stands in the world.
+        transform->SetPosition(original.transform()->position());
+        transform->SetRotation(original.transform()->rotation());
+    }
+    if (position) {
+        transform->SetPosition(*position);
+    }
+    if (rotation) {
+        transform->SetRotation(*rotation);
+    }
+    for (const auto& [from, to] : components) {
+        if (auto* behaviour = dynamic_cast<Behaviour*>(to)) {
+            RegisterBehaviour(*behaviour);
+        }
+    }
+    copy->activeSelf_ = wantActive;
+    RefreshActivity(*copy);
+    return copy;
 }
 
 std::unique_ptr<SceneObject> Runtime::Detach(SceneObject& object) {
@@ -395,6 +589,8 @@ void Runtime::DestroyTree(SceneObject& root) {
             if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) {
                 behaviour->destroyed_ = true;
                 StopAllRoutines(*behaviour);
+                passes_[behaviour->slot_] = 0;
+                SetPasses(behaviour->slot_, 0);
                 behaviours_[behaviour->slot_] = nullptr;
                 behavioursHaveHoles_ = true;
             }
@@ -426,6 +622,7 @@ void Runtime::DestroyComponent(Component& component) {
         if (!self) {
             return;
         }
+        SetPasses(behaviour->slot_, 0);
         behaviours_[behaviour->slot_] = nullptr;
         behavioursHaveHoles_ = true;
     }
@@ -484,10 +681,12 @@ void Runtime::CompactBehaviours() {
     for (std::size_t read = 0; read < behaviours_.size(); ++read) {
         if (Behaviour* behaviour = behaviours_[read]) {
             behaviour->slot_ = write;
+            passes_[write] = passes_[read];
             behaviours_[write++] = behaviour;
         }
     }
     behaviours_.resize(write);
+    passes_.resize(write);
     behavioursHaveHoles_ = false;
 }
 
@@ -539,6 +738,7 @@ void Runtime::EndRoutine(RoutineState& state) {
     }
     state.finished = true;
     state.DestroyFrames();
+    routinesEnded_ = true;
 }
 
 void Runtime::StopRoutine(Behaviour& owner, const RoutineHandle& handle) {
@@ -572,6 +772,7 @@ void Runtime::ResumeRoutines() {
     const std::int64_t frame = Time::frameCount();
     const double now = Time::time();
     const double real = Time::realtimeSinceStartup();
+    ++hookDepth_;
     // Routines started while this runs have already run to their first wait; they are not due.
     const std::size_t count = routines_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -580,38 +781,45 @@ void Runtime::ResumeRoutines() {
             continue;
         }
         bool due = false;
-        switch (state.wait.kind) {
+        switch (state.waitKind) {
             case RoutineWait::Kind::NextFrame:
                 due = true;
                 break;
             case RoutineWait::Kind::ScaledTime:
-                due = now >= state.wait.until;
+                due = now >= state.waitUntil;
                 break;
             case RoutineWait::Kind::RealTime:
-                due = real >= state.wait.until;
+                due = real >= state.waitUntil;
                 break;
             case RoutineWait::Kind::Condition:
-                ++hookDepth_;
                 try {
-                    due = state.wait.ready();
+                    due = !state.ready || (*state.ready)();
                 } catch (...) {
                     state.error = std::current_exception();
-                    state.stopRequested = true;
-                }
-                --hookDepth_;
-                if (state.stopRequested) {
                     EndRoutine(state);
                     continue;
                 }
                 break;
         }
         if (due) {
-            Resume(state);
+            // Exceptions never leave a resume: the promise keeps them for EndRoutine to log.
+            state.running = true;
+            state.resumePoint.resume();
+            state.running = false;
+            if (state.finished || state.stopRequested) {
+                EndRoutine(state);
+            }
         }
     }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](const auto& s) { return s->Ended() && !s->running; }),
-                    routines_.end());
+    --hookDepth_;
+    if (routinesEnded_) {
+        routinesEnded_ = false;
+        std::erase_if(routines_, [this](const auto& s) {
+            const bool remove = s->Ended() && !s->running;
+            routinesEnded_ |= s->Ended() && s->running;  // one still unwinding goes next time
+            return remove;
+        });
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -660,10 +868,50 @@ void Runtime::RunStarts() {
             behaviour->startQueued_ = false;
             if (behaviour->running_ && !behaviour->started_) {
                 behaviour->started_ = true;
+                UpdatePasses(*behaviour);
                 ENGINE_CALL_HOOK(*behaviour, Start(), "Start");
             }
         }
     }
+}
+
+// One per-frame hook over every started, running behaviour in creation order. Behaviours added
+// during the pass are not visited by it (they have not started yet anyway). The try block sits
+// outside the loop, so the common case costs nothing per call; an exception resumes the loop
+// with the next behaviour.
+//
+// Speculative devirtualization is off here: the only override GCC can see in this file is the empty
+// default, so its guess is wrong for every behaviour that takes part in a pass and only costs.
+template <class Call>
+__attribute__((optimize("no-devirtualize-speculatively"))) void Runtime::RunPass(Call call,
+                                                                                 const char* hookName,
+                                                                                 std::uint8_t defaultBit) {
+    if (passCounts_[defaultBit >> 1] == 0) {
+        return;  // nobody overrides this hook (LateUpdate, typically): no scan at all
+    }
+    const std::size_t count = behaviours_.size();
+    std::size_t i = 0;
+    ++hookDepth_;
+    while (i < count) {
+        try {
+            // The scan reads the packed pass bits; only behaviours that run are touched.
+            for (; i < count; ++i) {
+                if (passes_[i] & defaultBit) {
+                    Behaviour* behaviour = behaviours_[i];
+                    call(*behaviour);
+                    if ((behaviour->defaultHooks_ & defaultBit) && behaviours_[i] == behaviour) {
+                        SetPasses(i, static_cast<std::uint8_t>(passes_[i] & ~defaultBit));
+                    }
+                }
+            }
+        } catch (...) {
+            if (Behaviour* behaviour = behaviours_[i]) {
+                LogEscaped(std::string(hookName) + " of " + Describe(*behaviour));
+            }
+            ++i;
+        }
+    }
+    --hookDepth_;
 }
 
 void Runtime::RunFixedSteps() {
@@ -678,13 +926,7 @@ void Runtime::RunFixedSteps() {
         time.fixedTime += time.fixedDeltaTime;
         time.inFixedStep = true;
         time.deltaTime = time.fixedDeltaTime;
-        const std::size_t count = behaviours_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            Behaviour* behaviour = behaviours_[i];
-            if (behaviour && behaviour->running_ && behaviour->started_) {
-                ENGINE_CALL_HOOK(*behaviour, FixedUpdate(), "FixedUpdate");
-            }
-        }
+        RunPass([](Behaviour& b) { b.FixedUpdate(); }, "FixedUpdate", Behaviour::kDefaultFixedUpdate);
         RunSystems(FramePhase::FixedStep);
         time.inFixedStep = false;
         time.deltaTime = frameDelta;
@@ -716,21 +958,10 @@ void Runtime::Step(double realDeltaSeconds) {
 
     RunStarts();
     RunFixedSteps();
-    // Behaviours added during a pass are not visited by it: they have not started yet anyway.
-    for (std::size_t i = 0, count = behaviours_.size(); i < count; ++i) {
-        Behaviour* behaviour = behaviours_[i];
-        if (behaviour && behaviour->running_ && behaviour->started_) {
-            ENGINE_CALL_HOOK(*behaviour, Update(), "Update");
-        }
-    }
+    RunPass([](Behaviour& b) { b.Update(); }, "Update", Behaviour::kDefaultUpdate);
     ResumeRoutines();
     RunSystems(FramePhase::Tweens);
-    for (std::size_t i = 0, count = behaviours_.size(); i < count; ++i) {
-        Behaviour* behaviour = behaviours_[i];
-        if (behaviour && behaviour->running_ && behaviour->started_) {
-            ENGINE_CALL_HOOK(*behaviour, LateUpdate(), "LateUpdate");
-        }
-    }
+    RunPass([](Behaviour& b) { b.LateUpdate(); }, "LateUpdate", Behaviour::kDefaultLateUpdate);
     mainThread_->Context()->Drain();
     RunDeferredDestruction();
     if (sceneLoadPending_) {

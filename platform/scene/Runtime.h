@@ -5,8 +5,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
 #include "platform/routines/Routine.h"
 #include "platform/routines/RoutineHandle.h"
 #include "platform/scene/Ref.h"
@@ -83,6 +87,11 @@ public:
 
     // Objects and lifecycle --------------------------------------------------------------------
     SceneObject* CreateObject(std::string name, Transform* parent);
+    /// See Engine::Instantiate; `position` and `rotation` are a world placement when given.
+    /// `copies`, when given, receives every original object and component with its copy.
+    SceneObject* Instantiate(const SceneObject& original, Transform* parent, const Vector3* position,
+                             const Quaternion* rotation,
+                             std::unordered_map<const Object*, Object*>* copies = nullptr);
     void Destroy(Object* object, float delaySeconds);
     void DestroyImmediate(Object* object);
     void Attach(SceneObject& object, std::unique_ptr<Component> component);
@@ -120,11 +129,16 @@ private:
         double due;
     };
 
+    std::unique_ptr<SceneObject> CloneTree(const SceneObject& original,
+                                           std::vector<std::pair<const Component*, Component*>>& components,
+                                           std::unordered_map<const Object*, Object*>& copies);
     void RefreshActivity(SceneObject& root);
     void UpdateActivityFlags(SceneObject& object);
     void SyncBehaviours(SceneObject& root);
     void SyncBehaviour(Behaviour& behaviour);
     void RegisterBehaviour(Behaviour& behaviour);
+    void UpdatePasses(Behaviour& behaviour);
+    void SetPasses(std::size_t slot, std::uint8_t passes);
     void DestroyTree(SceneObject& object);
     void DestroyComponent(Component& component);
     void Bury(std::unique_ptr<Object> object);
@@ -133,6 +147,8 @@ private:
     std::unique_ptr<SceneObject> Detach(SceneObject& object);
     void AssignScene(SceneObject& object, Scene* scene);
     void RunStarts();
+    template <class Call>
+    void RunPass(Call call, const char* hookName, std::uint8_t defaultBit);
     void RunFixedSteps();
     void ResumeRoutines();
     void Resume(RoutineState& state);
@@ -155,6 +171,13 @@ private:
     bool sceneLoadPending_ = false;
 
     std::vector<Behaviour*> behaviours_;
+    /// Per behaviour, the per-frame passes it takes part in (Behaviour::kDefault* bits): set while
+    /// it runs and has started, minus the hooks it does not override.
+    std::vector<std::uint8_t> passes_;
+    static constexpr std::uint8_t kAllPasses = 7;
+    /// How many behaviours take part in each pass (indexed by bit position), so an empty pass
+    /// skips its scan.
+    int passCounts_[3] = {0, 0, 0};
     bool behavioursHaveHoles_ = false;
     std::vector<Ref<Behaviour>> startQueue_;
     std::vector<PendingDestroy> pendingDestroys_;
@@ -162,6 +185,7 @@ private:
 
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::uint64_t nextRoutineId_ = 1;
+    bool routinesEnded_ = false;
 
     std::vector<System> systems_;
     SystemId nextSystemId_ = 1;

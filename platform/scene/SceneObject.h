@@ -165,6 +165,8 @@ private:
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<SceneObject>> children_;
+
+    BOOST_DESCRIBE_CLASS(SceneObject, (Object), (), (), ())
 };
 
 // The component forms read from the owning object; a detached component finds nothing.
@@ -194,3 +196,5 @@ std::vector<T*> Component::GetComponentsInParent(bool includeInactive) const {
 }
 
 }  // namespace Engine
+
+ENGINE_REFLECT_DECLARE(Engine::SceneObject);

@@ -86,9 +86,14 @@ public:
     void SetAsLastSibling();
 
 private:
+    friend class Runtime;
     Vector3 localPosition_;
     Quaternion localRotation_ = Quaternion::identity;
     Vector3 localScale_ = Vector3::one;
+
+    BOOST_DESCRIBE_CLASS(Transform, (Component), (), (), ())
 };
 
 }  // namespace Engine
+
+ENGINE_REFLECT_DECLARE(Engine::Transform);
