@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/core/Application.h"
 #include "platform/log/LogConsole.h"
 #include "platform/resources/ResourceFolder.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     }
     std::printf("resources: %s (%s)\n", folder->path.string().c_str(),
                 std::string(Engine::ResourceFolder::SourceName(folder->source)).c_str());
+    Engine::Application::SetDataPath(folder->path);
     Engine::LogConsole::Info("Pennyroad started");
     return 0;
 }

@@ -1,5 +1,6 @@
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/HeadlessHost.h"
@@ -9,6 +10,8 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/tasks/Task.h"
+#include "platform/tasks/TaskCompletionSource.h"
 
 #include <gtest/gtest.h>
 
@@ -295,6 +298,43 @@ TEST_F(RoutineTest, PollableResultIsTheAwaitedValue) {
     done = true;
     host_.RunFrames(1);
     EXPECT_EQ(got, 42);
+}
+
+Routine AwaitsTask(Task<int> task, int& got, std::int64_t& frame, std::thread::id& thread) {
+    got = co_await task;
+    frame = Time::frameCount();
+    thread = std::this_thread::get_id();
+}
+
+Routine AwaitsFailingTask(Task<int> task, std::string& caught) {
+    try {
+        co_await task;
+    } catch (const std::exception& error) {
+        caught = error.what();
+    }
+}
+
+TEST_F(RoutineTest, AwaitedTaskResumesInTheFrameLoopOnTheMainThread) {
+    TaskCompletionSource<int> source;
+    int got = 0;
+    std::int64_t frame = -1;
+    std::thread::id thread;
+    owner_->StartCoroutine(AwaitsTask(source.Task(), got, frame, thread));
+    host_.RunFrames(2);
+    std::thread worker([&] { source.SetResult(17); });
+    worker.join();
+    EXPECT_EQ(got, 0) << "nothing runs on the worker";
+    host_.RunFrames(1);
+    EXPECT_EQ(got, 17);
+    EXPECT_EQ(frame, 3);
+    EXPECT_EQ(thread, std::this_thread::get_id());
+
+    TaskCompletionSource<int> failing;
+    std::string caught;
+    owner_->StartCoroutine(AwaitsFailingTask(failing.Task(), caught));
+    failing.SetException(std::runtime_error("no answer"));
+    host_.RunFrames(1);
+    EXPECT_EQ(caught, "no answer");
 }
 
 Routine DestroysOwnObject(Behaviour& self, int& steps) {
