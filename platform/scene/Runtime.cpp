@@ -91,6 +91,11 @@ Runtime::Runtime()
 Runtime::~Runtime() {
     DestroyEverything();
     FreeGraveyard();
+    // Services go last-made first, after the objects that may have used them.
+    while (!services_.empty()) {
+        services_.pop_back();
+    }
+    systems_.clear();
     mainThread_.reset();
     current = previous_;
 }

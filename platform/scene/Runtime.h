@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -114,6 +117,29 @@ public:
     /// The main thread's queue, drained once per frame; installed for the life of this runtime.
     SynchronizationContext& mainContext();
 
+    /// One instance of T per runtime (the tween driver, the input state, the asset caches), made on
+    /// first use and destroyed with the runtime, after every object is gone. T is constructed with
+    /// a reference to the runtime when it takes one, else default-constructed.
+    template <class T>
+    T& Service() {
+        const std::type_index key(typeid(T));
+        for (auto& service : services_) {
+            if (service.type == key) {
+                return *static_cast<T*>(service.object.get());
+            }
+        }
+        std::unique_ptr<T> made;
+        if constexpr (std::is_constructible_v<T, Runtime&>) {
+            made = std::make_unique<T>(*this);
+        } else {
+            made = std::make_unique<T>();
+        }
+        T* raw = made.get();
+        services_.push_back({key, std::unique_ptr<void, void (*)(void*)>(
+                                      made.release(), [](void* p) { delete static_cast<T*>(p); })});
+        return *raw;
+    }
+
     /// Calls `visit` on every live object of the loaded scenes in hierarchy order (scene by scene,
     /// root by root, a node before its subtree). Inactive subtrees only with `includeInactive`.
     void ForEachObject(bool includeInactive, const std::function<void(SceneObject&)>& visit) const;
@@ -190,6 +216,11 @@ private:
     std::vector<System> systems_;
     SystemId nextSystemId_ = 1;
     std::unique_ptr<MainThreadScope> mainThread_;
+    struct ServiceEntry {
+        std::type_index type;
+        std::unique_ptr<void, void (*)(void*)> object;
+    };
+    std::vector<ServiceEntry> services_;
     Runtime* previous_ = nullptr;
 };
 

@@ -152,3 +152,28 @@ TEST_F(FrameLoopTest, BehaviourAddedDuringUpdateStartsNextFrame) {
 
 }  // namespace
 }  // namespace Engine
+
+namespace Engine {
+namespace {
+
+struct CountingService {
+    static inline int alive = 0;
+    explicit CountingService(Runtime& runtime) : runtime(&runtime) { ++alive; }
+    ~CountingService() { --alive; }
+    Runtime* runtime;
+};
+
+TEST(RuntimeServiceTest, OnePerRuntimeAndGoneWithIt) {
+    ScopedLogCapture quiet;
+    {
+        Runtime runtime;
+        CountingService& first = runtime.Service<CountingService>();
+        EXPECT_EQ(&first, &runtime.Service<CountingService>());
+        EXPECT_EQ(first.runtime, &runtime);
+        EXPECT_EQ(CountingService::alive, 1);
+    }
+    EXPECT_EQ(CountingService::alive, 0);
+}
+
+}  // namespace
+}  // namespace Engine
