@@ -82,7 +82,9 @@ void CollectSubtree(SceneObject& root, std::vector<Ref<SceneObject>>& out) {
 Runtime::Runtime()
     : survivors_(std::make_unique<Scene>("DontDestroyOnLoad")),
       activeScene_(std::make_unique<Scene>("Untitled")),
+      assets_(std::make_unique<Scene>("Assets")),
       mainThread_(std::make_unique<MainThreadScope>()) {
+    assets_->loaded_ = false;
     previous_ = current;
     current = this;
     Time::state() = Time::State{};
@@ -247,7 +249,7 @@ void Runtime::Attach(SceneObject& object, std::unique_ptr<Component> component) 
 // ---------------------------------------------------------------------------------------------
 // Hierarchy
 
-SceneObject* Runtime::CreateObject(std::string name, Transform* parent) {
+SceneObject* Runtime::CreateObject(std::string name, Transform* parent, Scene* scene) {
     std::unique_ptr<SceneObject> owned(new SceneObject(std::move(name)));
     SceneObject* object = owned.get();
     Attach(*object, std::make_unique<Transform>());
@@ -257,8 +259,9 @@ SceneObject* Runtime::CreateObject(std::string name, Transform* parent) {
         object->scene_ = parentObject->scene_;
         parentObject->children_.push_back(std::move(owned));
     } else {
-        object->scene_ = activeScene_.get();
-        activeScene_->roots_.push_back(std::move(owned));
+        Scene* target = scene ? scene : activeScene_.get();
+        object->scene_ = target;
+        target->roots_.push_back(std::move(owned));
     }
     RefreshActivity(*object);
     return object;
@@ -1068,7 +1071,7 @@ void Runtime::RunQuit() {
 }
 
 void Runtime::DestroyEverything() {
-    for (Scene* scene : {activeScene_.get(), survivors_.get()}) {
+    for (Scene* scene : {activeScene_.get(), survivors_.get(), assets_.get()}) {
         while (!scene->roots_.empty()) {
             SceneObject* root = scene->roots_.front().get();
             if (root->IsAlive()) {

@@ -76,6 +76,9 @@ public:
 
     // Scenes ---------------------------------------------------------------------------------
     Scene& activeScene() const { return *activeScene_; }
+    /// Where loaded templates (prefabs) live: a scene that is never loaded, so nothing in it ever
+    /// wakes, and that finds and scene loads do not see. Instantiate copies out of it.
+    Scene& assetScene() const { return *assets_; }
     /// Builds a scene by name. A provider returns false when it does not know the name.
     using SceneProvider = std::function<bool(std::string_view name)>;
     void AddSceneProvider(SceneProvider provider);
@@ -89,7 +92,8 @@ public:
     std::vector<Scene*> scenes() const;
 
     // Objects and lifecycle --------------------------------------------------------------------
-    SceneObject* CreateObject(std::string name, Transform* parent);
+    /// A new object under `parent`, else at the root of `scene` (the active scene when null).
+    SceneObject* CreateObject(std::string name, Transform* parent, Scene* scene = nullptr);
     /// See Engine::Instantiate; `position` and `rotation` are a world placement when given.
     /// `copies`, when given, receives every original object and component with its copy.
     SceneObject* Instantiate(const SceneObject& original, Transform* parent, const Vector3* position,
@@ -192,6 +196,7 @@ private:
     int hookDepth_ = 0;
     std::unique_ptr<Scene> survivors_;
     std::unique_ptr<Scene> activeScene_;
+    std::unique_ptr<Scene> assets_;
     std::vector<SceneProvider> sceneProviders_;
     std::string pendingSceneLoad_;
     bool sceneLoadPending_ = false;

@@ -5,7 +5,9 @@
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+#include "platform/reflect/Reflect.h"
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/Instantiate.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Scene.h"
@@ -262,6 +264,42 @@ TEST_F(SceneGraphTest, LayerOutsideTheRangeIsRefused) {
     a->SetLayer(-1);
     EXPECT_EQ(a->layer(), 5);
     EXPECT_EQ(log_.Sink().Texts(LogLevel::Error).size(), 2u);
+}
+
+}  // namespace
+}  // namespace Engine
+
+namespace SceneGraphFixtures {
+class Waker : public Engine::Behaviour {
+public:
+    bool woke = false;
+
+private:
+    void Awake() override { woke = true; }
+    BOOST_DESCRIBE_CLASS(Waker, (Engine::Behaviour), (), (), ())
+};
+}  // namespace SceneGraphFixtures
+ENGINE_REFLECT(SceneGraphFixtures::Waker);
+
+namespace Engine {
+namespace {
+
+TEST(AssetSceneTest, TemplatesThereNeverWakeAndAreNotFound) {
+    using SceneGraphFixtures::Waker;
+    ScopedLogCapture quiet;
+    Runtime runtime;
+    SceneObject* prefab = runtime.CreateObject("Prefab", nullptr, &runtime.assetScene());
+    Waker* waker = prefab->AddComponent<Waker>();
+    EXPECT_FALSE(prefab->activeInHierarchy());
+    EXPECT_FALSE(waker->woke);
+    EXPECT_EQ(SceneObject::Find("Prefab"), nullptr);
+    EXPECT_TRUE(FindObjectsOfType<Waker>(true).empty());
+
+    SceneObject* copy = Instantiate(*prefab);
+    EXPECT_EQ(copy->scene(), &runtime.activeScene());
+    ASSERT_NE(copy->GetComponent<Waker>(), nullptr);
+    EXPECT_TRUE(copy->GetComponent<Waker>()->woke);
+    EXPECT_FALSE(waker->woke);
 }
 
 }  // namespace
