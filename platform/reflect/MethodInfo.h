@@ -8,7 +8,7 @@
 
 #include "platform/reflect/MemberAccess.h"
 #include "platform/reflect/ParameterInfo.h"
-#include "platform/reflect/TypeSpec.h"
+#include "platform/reflect/TypeDescription.h"
 
 namespace Engine {
 

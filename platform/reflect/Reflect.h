@@ -192,26 +192,26 @@ Value InvokeMethod(const MethodInfo& method, void* object, std::span<const Value
 }
 
 template <class T, class D>
-MethodSpec DescribeMethod() {
+MethodDescription DescribeMethod() {
     constexpr auto pointer = D::pointer;
     using Traits = FunctionTraits<std::remove_cv_t<decltype(pointer)>>;
     static_assert(Traits::supported, "rvalue-qualified member functions cannot be reflected");
-    MethodSpec spec;
-    spec.name = D::name;
-    spec.access = AccessOf(D::modifiers);
-    spec.isConst = Traits::isConst;
-    spec.isStatic = Traits::isStatic;
+    MethodDescription desc;
+    desc.name = D::name;
+    desc.access = AccessOf(D::modifiers);
+    desc.isConst = Traits::isConst;
+    desc.isStatic = Traits::isStatic;
     using R = typename Traits::Return;
     if constexpr (!std::is_void_v<R>) {
-        spec.returnType = &TypeOf<std::remove_cvref_t<R>>();
+        desc.returnType = &TypeOf<std::remove_cvref_t<R>>();
     }
     // Parameters may be references, which cannot be default-constructed: visit them wrapped.
     boost::mp11::mp_for_each<boost::mp11::mp_transform<boost::mp11::mp_identity, typename Traits::Arguments>>(
         [&]<class A>(boost::mp11::mp_identity<A>) {
-            spec.parameters.emplace_back(TypeOf<std::remove_cvref_t<A>>(), PassingOf<A>());
+            desc.parameters.emplace_back(TypeOf<std::remove_cvref_t<A>>(), PassingOf<A>());
         });
-    spec.invoke = &InvokeMethod<T, pointer>;
-    return spec;
+    desc.invoke = &InvokeMethod<T, pointer>;
+    return desc;
 }
 
 // ---- classes --------------------------------------------------------------------------------------
@@ -248,7 +248,7 @@ void DescribeMembers(MemberList& members) {
     boost::mp11::mp_for_each<describe_members<T, mod_any_access>>([&](auto descriptor) {
         using D = decltype(descriptor);
         using M = DescribedMemberType<D>;
-        FieldSpec field;
+        FieldDescription field;
         field.name = D::name;
         field.type = &TypeOf<std::remove_cv_t<M>>();
         field.access = AccessOf(D::modifiers);
@@ -269,30 +269,30 @@ const TypeInfo& DescribeType(const char* spelled) {
     if constexpr (std::is_enum_v<T>) {
         static_assert(has_describe_enumerators<T>::value,
                       "describe the enumeration with BOOST_DESCRIBE_ENUM before registering it");
-        TypeSpec spec = BuiltInSpec<T>();
-        spec.qualifiedName = TypeBuilder::NormalisedName(spelled);
+        TypeDescription desc = BuiltInDescription<T>();
+        desc.qualifiedName = TypeBuilder::NormalisedName(spelled);
         boost::mp11::mp_for_each<describe_enumerators<T>>([&](auto descriptor) {
-            spec.enumerators.push_back(
+            desc.enumerators.push_back(
                 {descriptor.name,
                  static_cast<std::int64_t>(static_cast<std::underlying_type_t<T>>(descriptor.value))});
         });
-        return TypeBuilder::Create(std::move(spec));
+        return TypeBuilder::Create(std::move(desc));
     } else {
         static_assert(std::is_class_v<T>, "ENGINE_REFLECT takes a class, a struct or an enumeration");
         static_assert(
             has_describe_members<T>::value,
             "describe the class with BOOST_DESCRIBE_CLASS or BOOST_DESCRIBE_STRUCT before registering it");
-        TypeSpec spec = CommonSpec<T, DescribedCopyable<T>()>();
-        spec.kind = TypeKind::Class;
-        spec.qualifiedName = TypeBuilder::NormalisedName(spelled);
+        TypeDescription desc = CommonDescription<T, DescribedCopyable<T>()>();
+        desc.kind = TypeKind::Class;
+        desc.qualifiedName = TypeBuilder::NormalisedName(spelled);
         boost::mp11::mp_for_each<describe_bases<T, mod_any_access>>([&](auto descriptor) {
             using Base = typename decltype(descriptor)::type;
             static_assert(Reflected<Base>,
                           "register every described base class with ENGINE_REFLECT, before the class");
-            spec.bases.push_back({&TypeOf<Base>(), &Upcast<T, Base>});
+            desc.bases.push_back({&TypeOf<Base>(), &Upcast<T, Base>});
         });
-        spec.describeMembers = &DescribeMembers<T>;
-        return TypeBuilder::Create(std::move(spec));
+        desc.describeMembers = &DescribeMembers<T>;
+        return TypeBuilder::Create(std::move(desc));
     }
 }
 

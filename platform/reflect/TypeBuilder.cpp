@@ -23,34 +23,34 @@ bool IsBlank(char c) {
 
 }  // namespace
 
-const TypeInfo& TypeBuilder::Create(TypeSpec spec) {
+const TypeInfo& TypeBuilder::Create(TypeDescription desc) {
     // Types live for the whole program and are never freed: they are looked up from static
     // initialisers and destructors, whose order no one controls.
     auto* type = new TypeInfo();
-    type->qualifiedName_ = std::move(spec.qualifiedName);
+    type->qualifiedName_ = std::move(desc.qualifiedName);
     type->name_ = SimpleName(type->qualifiedName_);
-    type->kind_ = spec.kind;
-    type->primitive_ = spec.primitive;
-    type->pointer_ = spec.pointer;
-    type->size_ = spec.size;
-    type->cppType_ = spec.cppType;
-    type->polymorphic_ = spec.polymorphic;
-    type->abstract_ = spec.abstract;
-    type->virtualDestructor_ = spec.virtualDestructor;
-    type->ops_ = spec.ops;
-    type->element_ = spec.element;
-    type->key_ = spec.key;
-    type->arrayLength_ = spec.arrayLength;
-    type->bases_ = std::move(spec.bases);
-    for (const BaseSpec& base : type->bases_) {
+    type->kind_ = desc.kind;
+    type->primitive_ = desc.primitive;
+    type->pointer_ = desc.pointer;
+    type->size_ = desc.size;
+    type->cppType_ = desc.cppType;
+    type->polymorphic_ = desc.polymorphic;
+    type->abstract_ = desc.abstract;
+    type->virtualDestructor_ = desc.virtualDestructor;
+    type->ops_ = desc.ops;
+    type->element_ = desc.element;
+    type->key_ = desc.key;
+    type->arrayLength_ = desc.arrayLength;
+    type->bases_ = std::move(desc.bases);
+    for (const BaseDescription& base : type->bases_) {
         type->baseTypes_.push_back(base.type);
     }
-    type->describeMembers_ = spec.describeMembers;
-    if (spec.kind == TypeKind::Enum) {
+    type->describeMembers_ = desc.describeMembers;
+    if (desc.kind == TypeKind::Enum) {
         type->enum_.reset(new EnumInfo());
         type->enum_->type_ = type;
-        type->enum_->underlying_ = spec.underlying;
-        type->enum_->enumerators_ = std::move(spec.enumerators);
+        type->enum_->underlying_ = desc.underlying;
+        type->enum_->enumerators_ = std::move(desc.enumerators);
     }
     TypeRegistry::Add(*type);
     return *type;

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <typeinfo>
 
-#include "platform/reflect/TypeSpec.h"
+#include "platform/reflect/TypeDescription.h"
 
 namespace Engine {
 class TypeInfo;
@@ -18,7 +18,7 @@ class TypeBuilder {
 public:
     /// Makes the type, registers it under its names and returns it. Types are never destroyed, so
     /// references to them stay valid through static destruction at program exit.
-    static const TypeInfo& Create(TypeSpec spec);
+    static const TypeInfo& Create(TypeDescription desc);
 
     /// The readable name of a C++ type that was not registered ("Engine::Vector3").
     static std::string DemangledName(const std::type_info& type);

@@ -51,7 +51,7 @@ void* TypeInfo::UpcastTo(void* object, std::type_index target) const {
     if (CppType() == target) {
         return object;
     }
-    for (const detail::BaseSpec& base : bases_) {
+    for (const detail::BaseDescription& base : bases_) {
         if (void* found = base.type->UpcastTo(base.upcast(object), target)) {
             return found;
         }
@@ -84,14 +84,14 @@ void TypeInfo::BuildMembers() const {
     describeMembers_(members);
 
     ownFields_.reserve(members.fields.size());
-    for (const detail::FieldSpec& spec : members.fields) {
+    for (const detail::FieldDescription& desc : members.fields) {
         FieldInfo field;
-        field.name_ = spec.name;
-        field.type_ = spec.type;
+        field.name_ = desc.name;
+        field.type_ = desc.type;
         field.declaringType_ = this;
-        field.access_ = spec.access;
-        field.isConst_ = spec.isConst;
-        field.address_ = spec.address;
+        field.access_ = desc.access;
+        field.isConst_ = desc.isConst;
+        field.address_ = desc.address;
         ownFields_.push_back(std::move(field));
     }
     // Bases first: a base's fields are laid out before the derived class's own.
@@ -104,16 +104,16 @@ void TypeInfo::BuildMembers() const {
     }
 
     ownMethods_.reserve(members.methods.size());
-    for (detail::MethodSpec& spec : members.methods) {
+    for (detail::MethodDescription& desc : members.methods) {
         MethodInfo method;
-        method.name_ = spec.name;
+        method.name_ = desc.name;
         method.declaringType_ = this;
-        method.access_ = spec.access;
-        method.isConst_ = spec.isConst;
-        method.isStatic_ = spec.isStatic;
-        method.parameters_ = std::move(spec.parameters);
-        method.returnType_ = spec.returnType;
-        method.invoke_ = spec.invoke;
+        method.access_ = desc.access;
+        method.isConst_ = desc.isConst;
+        method.isStatic_ = desc.isStatic;
+        method.parameters_ = std::move(desc.parameters);
+        method.returnType_ = desc.returnType;
+        method.invoke_ = desc.invoke;
         ownMethods_.push_back(std::move(method));
     }
     for (const MethodInfo& method : ownMethods_) {

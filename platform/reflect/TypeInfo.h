@@ -14,8 +14,8 @@
 #include "platform/reflect/FieldInfo.h"
 #include "platform/reflect/MethodInfo.h"
 #include "platform/reflect/ReflectError.h"
+#include "platform/reflect/TypeDescription.h"
 #include "platform/reflect/TypeKind.h"
-#include "platform/reflect/TypeSpec.h"
 
 namespace Engine {
 
@@ -143,7 +143,7 @@ private:
     const TypeInfo* element_ = nullptr;
     const TypeInfo* key_ = nullptr;
     std::size_t arrayLength_ = 0;
-    std::vector<detail::BaseSpec> bases_;
+    std::vector<detail::BaseDescription> bases_;
     std::vector<const TypeInfo*> baseTypes_;
     std::unique_ptr<EnumInfo> enum_;
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/reflect/TypeBuilder.h"
+#include "platform/reflect/TypeDescription.h"
 #include "platform/reflect/TypeInfo.h"
 #include "platform/reflect/TypeOps.h"
-#include "platform/reflect/TypeSpec.h"
 
 namespace Engine {
 
@@ -543,75 +543,75 @@ constexpr const char* PrimitiveName() {
 
 /// The parts of a description every type shares; `CanCopy` as for kTypeOps.
 template <class T, bool CanCopy = Copyable<T>::value>
-TypeSpec CommonSpec() {
-    TypeSpec spec;
-    spec.size = sizeof(T);
-    spec.cppType = &typeid(T);
-    spec.polymorphic = std::is_polymorphic_v<T>;
-    spec.abstract = std::is_abstract_v<T>;
-    spec.virtualDestructor = std::has_virtual_destructor_v<T>;
-    spec.ops = &kTypeOps<T, CanCopy>;
-    return spec;
+TypeDescription CommonDescription() {
+    TypeDescription desc;
+    desc.size = sizeof(T);
+    desc.cppType = &typeid(T);
+    desc.polymorphic = std::is_polymorphic_v<T>;
+    desc.abstract = std::is_abstract_v<T>;
+    desc.virtualDestructor = std::has_virtual_destructor_v<T>;
+    desc.ops = &kTypeOps<T, CanCopy>;
+    return desc;
 }
 
 template <class T>
-TypeSpec BuiltInSpec() {
-    TypeSpec spec = CommonSpec<T>();
+TypeDescription BuiltInDescription() {
+    TypeDescription desc = CommonDescription<T>();
     if constexpr (PrimitiveKindOf<T>() != PrimitiveKind::None) {
-        spec.kind = TypeKind::Primitive;
-        spec.primitive = PrimitiveKindOf<T>();
-        spec.qualifiedName = PrimitiveName<T>();
+        desc.kind = TypeKind::Primitive;
+        desc.primitive = PrimitiveKindOf<T>();
+        desc.qualifiedName = PrimitiveName<T>();
     } else if constexpr (std::is_same_v<T, std::string>) {
-        spec.kind = TypeKind::String;
-        spec.qualifiedName = "std::string";
+        desc.kind = TypeKind::String;
+        desc.qualifiedName = "std::string";
     } else if constexpr (VectorTraits<T>::value) {
-        spec.kind = TypeKind::Vector;
-        spec.element = &TypeOf<typename VectorTraits<T>::Element>();
-        spec.qualifiedName = "std::vector<" + spec.element->QualifiedName() + ">";
+        desc.kind = TypeKind::Vector;
+        desc.element = &TypeOf<typename VectorTraits<T>::Element>();
+        desc.qualifiedName = "std::vector<" + desc.element->QualifiedName() + ">";
     } else if constexpr (FixedArrayTraits<T>::value) {
         using Traits = FixedArrayTraits<T>;
-        spec.kind = TypeKind::Array;
-        spec.element = &TypeOf<typename Traits::Element>();
-        spec.arrayLength = Traits::length;
+        desc.kind = TypeKind::Array;
+        desc.element = &TypeOf<typename Traits::Element>();
+        desc.arrayLength = Traits::length;
         const std::string length = std::to_string(Traits::length);
-        spec.qualifiedName = Traits::isCArray
-                                 ? spec.element->QualifiedName() + "[" + length + "]"
-                                 : "std::array<" + spec.element->QualifiedName() + ", " + length + ">";
+        desc.qualifiedName = Traits::isCArray
+                                 ? desc.element->QualifiedName() + "[" + length + "]"
+                                 : "std::array<" + desc.element->QualifiedName() + ", " + length + ">";
     } else if constexpr (MapTraits<T>::value) {
         using Traits = MapTraits<T>;
-        spec.kind = TypeKind::Map;
-        spec.key = &TypeOf<typename Traits::Key>();
-        spec.element = &TypeOf<typename Traits::Mapped>();
-        spec.qualifiedName = std::string(Traits::prefix) + spec.key->QualifiedName() + ", " +
-                             spec.element->QualifiedName() + ">";
+        desc.kind = TypeKind::Map;
+        desc.key = &TypeOf<typename Traits::Key>();
+        desc.element = &TypeOf<typename Traits::Mapped>();
+        desc.qualifiedName = std::string(Traits::prefix) + desc.key->QualifiedName() + ", " +
+                             desc.element->QualifiedName() + ">";
     } else if constexpr (OptionalTraits<T>::value) {
-        spec.kind = TypeKind::Optional;
-        spec.element = &TypeOf<typename OptionalTraits<T>::Element>();
-        spec.qualifiedName = "std::optional<" + spec.element->QualifiedName() + ">";
+        desc.kind = TypeKind::Optional;
+        desc.element = &TypeOf<typename OptionalTraits<T>::Element>();
+        desc.qualifiedName = "std::optional<" + desc.element->QualifiedName() + ">";
     } else if constexpr (PointerTraits<T>::value) {
         using Traits = PointerTraits<T>;
-        spec.kind = TypeKind::Pointer;
-        spec.pointer = Traits::kind;
-        spec.element = &TypeOf<typename Traits::Element>();
-        spec.qualifiedName = std::string(Traits::prefix) + spec.element->QualifiedName() + ">";
+        desc.kind = TypeKind::Pointer;
+        desc.pointer = Traits::kind;
+        desc.element = &TypeOf<typename Traits::Element>();
+        desc.qualifiedName = std::string(Traits::prefix) + desc.element->QualifiedName() + ">";
     } else if constexpr (ObjectRefTraits<T>::value) {
-        spec.kind = TypeKind::ObjectRef;
-        spec.element = &TypeOf<typename ObjectRefTraits<T>::Element>();
-        spec.qualifiedName = "Engine::Ref<" + spec.element->QualifiedName() + ">";
+        desc.kind = TypeKind::ObjectRef;
+        desc.element = &TypeOf<typename ObjectRefTraits<T>::Element>();
+        desc.qualifiedName = "Engine::Ref<" + desc.element->QualifiedName() + ">";
     } else if constexpr (std::is_enum_v<T>) {
-        spec.kind = TypeKind::Enum;
-        spec.underlying = &TypeOf<std::underlying_type_t<T>>();
-        spec.qualifiedName = TypeBuilder::DemangledName(typeid(T));
+        desc.kind = TypeKind::Enum;
+        desc.underlying = &TypeOf<std::underlying_type_t<T>>();
+        desc.qualifiedName = TypeBuilder::DemangledName(typeid(T));
     } else {
-        spec.kind = TypeKind::Opaque;
-        spec.qualifiedName = TypeBuilder::DemangledName(typeid(T));
+        desc.kind = TypeKind::Opaque;
+        desc.qualifiedName = TypeBuilder::DemangledName(typeid(T));
     }
-    return spec;
+    return desc;
 }
 
 template <class T>
 const TypeInfo& BuiltInType() {
-    static const TypeInfo& type = TypeBuilder::Create(BuiltInSpec<T>());
+    static const TypeInfo& type = TypeBuilder::Create(BuiltInDescription<T>());
     return type;
 }
 

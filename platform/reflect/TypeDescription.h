@@ -24,13 +24,13 @@ class TypeBuilder;
 struct TypeOps;
 
 /// A direct base class: its type and the conversion of a derived address to the base's address.
-struct BaseSpec {
+struct BaseDescription {
     const TypeInfo* type = nullptr;
     void* (*upcast)(void* derived) = nullptr;
 };
 
 /// A described data member. `address` takes an object of the declaring type.
-struct FieldSpec {
+struct FieldDescription {
     const char* name = "";
     const TypeInfo* type = nullptr;
     MemberAccess access = MemberAccess::Public;
@@ -43,7 +43,7 @@ struct FieldSpec {
 using MethodInvoker = Value (*)(const MethodInfo& method, void* object, std::span<const ValueRef> arguments);
 
 /// A described member function.
-struct MethodSpec {
+struct MethodDescription {
     const char* name = "";
     MemberAccess access = MemberAccess::Public;
     bool isConst = false;
@@ -57,12 +57,12 @@ struct MethodSpec {
 /// late on purpose: a field's type may refer back to the class (a tree node holding a vector of
 /// nodes), so the class must exist before its fields' types are built.
 struct MemberList {
-    std::vector<FieldSpec> fields;
-    std::vector<MethodSpec> methods;
+    std::vector<FieldDescription> fields;
+    std::vector<MethodDescription> methods;
 };
 
 /// Everything needed to make a TypeInfo; filled by the templates that recognise a C++ type.
-struct TypeSpec {
+struct TypeDescription {
     std::string qualifiedName;
     TypeKind kind = TypeKind::Opaque;
     PrimitiveKind primitive = PrimitiveKind::None;
@@ -76,7 +76,7 @@ struct TypeSpec {
     const TypeInfo* element = nullptr;  ///< element of sequences, optionals and pointers; map value
     const TypeInfo* key = nullptr;      ///< map key
     std::size_t arrayLength = 0;
-    std::vector<BaseSpec> bases;
+    std::vector<BaseDescription> bases;
     void (*describeMembers)(MemberList& members) = nullptr;
     const TypeInfo* underlying = nullptr;  ///< enumerations
     std::vector<Enumerator> enumerators;
