@@ -72,7 +72,8 @@ std::filesystem::path Application::streamingAssetsPath() {
     return dataPath() / "StreamingAssets";
 }
 
-const std::string& Application::absoluteURL() {
+std::string Application::absoluteURL() {
+    std::lock_guard lock(Links().mutex);
     return Links().url;
 }
 
@@ -80,27 +81,29 @@ void Application::OpenLaunchLink(std::string url) {
     std::function<void(const std::string&)> handler;
     {
         std::lock_guard lock(Links().mutex);
-        Links().url = std::move(url);
+        Links().url = url;
         Links().pending = !Links().handler;
         handler = Links().handler;
     }
     if (handler) {
-        handler(Links().url);
+        handler(url);
     }
 }
 
 void Application::SetLaunchLinkHandler(std::function<void(const std::string&)> handler) {
-    bool deliver = false;
+    std::string waiting;
+    std::function<void(const std::string&)> deliverTo;
     {
         std::lock_guard lock(Links().mutex);
         Links().handler = std::move(handler);
-        deliver = Links().pending && Links().handler;
-        if (deliver) {
+        if (Links().pending && Links().handler) {
             Links().pending = false;
+            waiting = Links().url;
+            deliverTo = Links().handler;
         }
     }
-    if (deliver) {
-        Links().handler(Links().url);
+    if (deliverTo) {
+        deliverTo(waiting);
     }
 }
 

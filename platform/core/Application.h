@@ -25,7 +25,7 @@ public:
     static std::filesystem::path streamingAssetsPath();
 
     /// The launch link the game was started or re-opened with, "" when none.
-    static const std::string& absoluteURL();
+    static std::string absoluteURL();
     /// Hands a launch link to the game. Kept until a handler is set, so a link that arrives
     /// before the game is ready is not lost.
     static void OpenLaunchLink(std::string url);
