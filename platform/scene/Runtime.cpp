@@ -1,12 +1,12 @@
 #include "platform/scene/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <typeinfo>
 
-#include <cxxabi.h>
-
 #include "platform/core/Time.h"
+#include "platform/core/TypeName.h"
 #include "platform/log/LogConsole.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
@@ -23,12 +23,7 @@ namespace {
 Runtime* current = nullptr;
 
 std::string TypeName(const Object& object) {
-    const char* mangled = typeid(object).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    return name;
+    return DemangledName(typeid(object));
 }
 
 std::string PathOf(const SceneObject* object) {
@@ -85,6 +80,8 @@ Runtime::Runtime()
       assets_(std::make_unique<Scene>("Assets")),
       mainThread_(std::make_unique<MainThreadScope>()) {
     assets_->loaded_ = false;
+    static std::atomic<std::uint64_t> runs{0};
+    runId_ = ++runs;
     previous_ = current;
     current = this;
     Time::state() = Time::State{};

@@ -64,6 +64,9 @@ public:
 
     /// The running engine, or null between runs.
     static Runtime* Current();
+    /// Distinct for every runtime made in this process (1, 2, ...), so state kept in statics can
+    /// tell one run from the next even when a new runtime reuses an old one's address.
+    std::uint64_t runId() const { return runId_; }
 
     /// Runs one frame; `realDeltaSeconds` is the host's clock (the simulated step when headless).
     void Step(double realDeltaSeconds);
@@ -227,6 +230,7 @@ private:
     };
     std::vector<ServiceEntry> services_;
     Runtime* previous_ = nullptr;
+    std::uint64_t runId_ = 0;
 };
 
 }  // namespace Engine
