@@ -10,6 +10,7 @@
 #include "platform/core/Application.h"
 #include "platform/log/LogConsole.h"
 #include "platform/resources/ResourceFolder.h"
+#include "platform/resources/Resources.h"
 
 #ifndef PENNYROAD_VERSION
 #define PENNYROAD_VERSION "0.0.0"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     std::printf("resources: %s (%s)\n", folder->path.string().c_str(),
                 std::string(Engine::ResourceFolder::SourceName(folder->source)).c_str());
     Engine::Application::SetDataPath(folder->path);
+    Engine::Resources::SetFolder(folder->path);
     Engine::LogConsole::Info("Pennyroad started");
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/reflect/Reflect.h"
+
 namespace Engine {
 
 void Color::ThrowBadIndex(int index) {
@@ -15,3 +17,5 @@ std::ostream& operator<<(std::ostream& out, const Color& c) {
 }
 
 }  // namespace Engine
+
+ENGINE_REFLECT_DEFINE(Engine::Color);

@@ -2,7 +2,10 @@
 
 #include <iosfwd>
 
+#include <boost/describe/class.hpp>
+
 #include "platform/math/Mathf.h"
+#include "platform/reflect/ReflectDeclare.h"
 
 namespace Engine {
 
@@ -140,4 +143,9 @@ constexpr bool operator!=(const Color& x, const Color& y) {
 /// Prints "RGBA(r, g, b, a)".
 std::ostream& operator<<(std::ostream& out, const Color& c);
 
+// Described so that scene files, tables and serializers read and write it by field.
+BOOST_DESCRIBE_STRUCT(Color, (), (r, g, b, a))
+
 }  // namespace Engine
+
+ENGINE_REFLECT_DECLARE(Engine::Color);

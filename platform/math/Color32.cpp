@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/reflect/Reflect.h"
+
 namespace Engine {
 
 namespace {
@@ -78,3 +80,5 @@ std::ostream& operator<<(std::ostream& out, const Color32& c) {
 }
 
 }  // namespace Engine
+
+ENGINE_REFLECT_DEFINE(Engine::Color32);

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include <boost/describe/class.hpp>
+
 #include "platform/math/Color.h"
+#include "platform/reflect/ReflectDeclare.h"
 
 namespace Engine {
 
@@ -42,4 +45,9 @@ constexpr bool operator!=(const Color32& x, const Color32& y) {
 /// Prints "RGBA(r, g, b, a)" with the bytes as numbers.
 std::ostream& operator<<(std::ostream& out, const Color32& c);
 
+// Described so that scene files, tables and serializers read and write it by field.
+BOOST_DESCRIBE_STRUCT(Color32, (), (r, g, b, a))
+
 }  // namespace Engine
+
+ENGINE_REFLECT_DECLARE(Engine::Color32);

@@ -12,6 +12,8 @@
 #include <glm/ext/quaternion_trigonometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/reflect/Reflect.h"
+
 namespace Engine {
 
 namespace {
@@ -234,3 +236,5 @@ std::ostream& operator<<(std::ostream& out, const Quaternion& q) {
 }
 
 }  // namespace Engine
+
+ENGINE_REFLECT_DEFINE(Engine::Quaternion);

@@ -2,7 +2,10 @@
 
 #include <iosfwd>
 
+#include <boost/describe/class.hpp>
+
 #include "platform/math/Vector3.h"
+#include "platform/reflect/ReflectDeclare.h"
 
 namespace Engine {
 
@@ -129,4 +132,9 @@ constexpr bool operator!=(const Quaternion& a, const Quaternion& b) {
 
 std::ostream& operator<<(std::ostream& out, const Quaternion& q);
 
+// Described so that scene files, tables and serializers read and write it by field.
+BOOST_DESCRIBE_STRUCT(Quaternion, (), (x, y, z, w))
+
 }  // namespace Engine
+
+ENGINE_REFLECT_DECLARE(Engine::Quaternion);

@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "platform/reflect/Reflect.h"
+
 namespace Engine {
 
 std::ostream& operator<<(std::ostream& out, const Rect& r) {
@@ -9,3 +11,5 @@ std::ostream& operator<<(std::ostream& out, const Rect& r) {
 }
 
 }  // namespace Engine
+
+ENGINE_REFLECT_DEFINE(Engine::Rect);

@@ -2,8 +2,11 @@
 
 #include <iosfwd>
 
+#include <boost/describe/class.hpp>
+
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
+#include "platform/reflect/ReflectDeclare.h"
 
 namespace Engine {
 
@@ -110,4 +113,9 @@ inline constexpr Rect Rect::zero{0.0f, 0.0f, 0.0f, 0.0f};
 /// Prints "(x:…, y:…, width:…, height:…)".
 std::ostream& operator<<(std::ostream& out, const Rect& r);
 
+// Described so that scene files, tables and serializers read and write it by field.
+BOOST_DESCRIBE_STRUCT(Rect, (), (x, y, width, height))
+
 }  // namespace Engine
+
+ENGINE_REFLECT_DECLARE(Engine::Rect);

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/reflect/Reflect.h"
+
 namespace Engine {
 
 void Vector2::ThrowBadIndex(int index) {
@@ -50,3 +52,5 @@ std::ostream& operator<<(std::ostream& out, const Vector2& v) {
 }
 
 }  // namespace Engine
+
+ENGINE_REFLECT_DEFINE(Engine::Vector2);

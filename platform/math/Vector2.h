@@ -2,7 +2,10 @@
 
 #include <iosfwd>
 
+#include <boost/describe/class.hpp>
+
 #include "platform/math/Mathf.h"
+#include "platform/reflect/ReflectDeclare.h"
 
 namespace Engine {
 
@@ -152,4 +155,9 @@ constexpr bool operator!=(const Vector2& a, const Vector2& b) {
 
 std::ostream& operator<<(std::ostream& out, const Vector2& v);
 
+// Described so that scene files, tables and serializers read and write it by field.
+BOOST_DESCRIBE_STRUCT(Vector2, (), (x, y))
+
 }  // namespace Engine
+
+ENGINE_REFLECT_DECLARE(Engine::Vector2);

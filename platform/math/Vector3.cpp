@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/reflect/Reflect.h"
+
 namespace Engine {
 
 void Vector3::ThrowBadIndex(int index) {
@@ -87,3 +89,5 @@ std::ostream& operator<<(std::ostream& out, const Vector3& v) {
 }
 
 }  // namespace Engine
+
+ENGINE_REFLECT_DEFINE(Engine::Vector3);

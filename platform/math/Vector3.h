@@ -2,8 +2,11 @@
 
 #include <iosfwd>
 
+#include <boost/describe/class.hpp>
+
 #include "platform/math/Mathf.h"
 #include "platform/math/Vector2.h"
+#include "platform/reflect/ReflectDeclare.h"
 
 namespace Engine {
 
@@ -193,4 +196,9 @@ constexpr bool operator!=(const Vector3& a, const Vector3& b) {
 
 std::ostream& operator<<(std::ostream& out, const Vector3& v);
 
+// Described so that scene files, tables and serializers read and write it by field.
+BOOST_DESCRIBE_STRUCT(Vector3, (), (x, y, z))
+
 }  // namespace Engine
+
+ENGINE_REFLECT_DECLARE(Engine::Vector3);

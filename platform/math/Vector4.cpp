@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/reflect/Reflect.h"
+
 namespace Engine {
 
 void Vector4::ThrowBadIndex(int index) {
@@ -37,3 +39,5 @@ std::ostream& operator<<(std::ostream& out, const Vector4& v) {
 }
 
 }  // namespace Engine
+
+ENGINE_REFLECT_DEFINE(Engine::Vector4);

@@ -2,9 +2,12 @@
 
 #include <iosfwd>
 
+#include <boost/describe/class.hpp>
+
 #include "platform/math/Mathf.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
+#include "platform/reflect/ReflectDeclare.h"
 
 namespace Engine {
 
@@ -173,4 +176,9 @@ constexpr bool operator!=(const Vector4& a, const Vector4& b) {
 
 std::ostream& operator<<(std::ostream& out, const Vector4& v);
 
+// Described so that scene files, tables and serializers read and write it by field.
+BOOST_DESCRIBE_STRUCT(Vector4, (), (x, y, z, w))
+
 }  // namespace Engine
+
+ENGINE_REFLECT_DECLARE(Engine::Vector4);

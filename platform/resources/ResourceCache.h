@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/resources/AssetLoader.h"
+#include "platform/resources/ResourceRequest.h"
+#include "platform/scene/Ref.h"
+
+namespace Engine {
+
+class Runtime;
+class SceneFileDocument;
+class SceneObject;
+class TypeInfo;
+
+/// The per-runtime state behind Resources: the cache of loaded assets and the loads in flight.
+/// Made on first use through Runtime::Service, destroyed with the runtime. It also installs the
+/// scene provider that builds Scenes/<name>.scene.
+class ResourceCache : public AssetLoadContext {
+public:
+    explicit ResourceCache(Runtime& runtime);
+    ~ResourceCache() override;
+    ResourceCache(const ResourceCache&) = delete;
+    ResourceCache& operator=(const ResourceCache&) = delete;
+
+    /// Null with the reason in `error` on failure.
+    Object* Load(std::string_view path, const TypeInfo& type, std::string& error);
+    std::shared_ptr<ResourceRequestState> LoadAsync(std::string_view path, const TypeInfo& type);
+    std::size_t UnloadUnusedAssets();
+    std::string PathOf(const Object* asset) const;
+
+    /// The parsed prefab file at `path` ("Prefabs/Dice", extension optional), for nested instances.
+    std::shared_ptr<const SceneFileDocument> ReadPrefabDocument(std::string_view path,
+                                                                std::string& error) const;
+
+    Object* Share(const std::string& file, const TypeInfo& type,
+                  const std::function<std::unique_ptr<Object>()>& make) override;
+
+    /// Number of cached assets (templates included).
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        std::string file;      ///< resource path with extension
+        std::string loadPath;  ///< what PathOf answers
+        std::type_index type = typeid(void);
+        std::unique_ptr<Object> owned;
+        Ref<SceneObject> tree;
+        Object* object = nullptr;
+    };
+    /// A file found for a request.
+    struct Resolved {
+        std::shared_ptr<const AssetLoader> loader;
+        std::string file;  ///< resource path with extension
+        std::string path;  ///< resource path without extension
+        std::filesystem::path absolute;
+        bool extensionGiven = false;
+    };
+
+    bool Resolve(std::string_view path, const TypeInfo& type, Resolved& resolved, std::string& error) const;
+    Object* Find(const std::string& file, std::type_index type) const;
+    Object* Adopt(const Resolved& resolved, LoadedAsset loaded);
+    Object* Create(const Resolved& resolved, const std::shared_ptr<const void>& decoded, std::string& error);
+    void FinishAsync(const Resolved& resolved, std::shared_ptr<const void> decoded,
+                     const std::string& decodeError, const std::shared_ptr<ResourceRequestState>& state);
+    bool IsReferenced(const Entry& entry) const;
+    bool BuildScene(std::string_view name);
+
+    static std::string Key(const std::string& file, std::type_index type);
+
+    Runtime& runtime_;
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::unordered_map<std::string, Entry*> byKey_;
+    std::unordered_map<const Object*, Entry*> byObject_;
+    /// Expires with this cache, so worker results arriving after the runtime ended are dropped.
+    std::shared_ptr<ResourceCache*> alive_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,419 @@
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/HeadlessHost.h"
+#include "platform/core/Time.h"
+#include "platform/log/ScopedLogCapture.h"
+#include "platform/reflect/Reflect.h"
+#include "platform/resources/AssetLoaders.h"
+#include "platform/resources/Resources.h"
+#include "platform/resources/Sprite.h"
+#include "platform/resources/TextAsset.h"
+#include "platform/resources/Texture2D.h"
+#include "platform/routines/Routine.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/Runtime.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Transform.h"
+#include "tests/platform/resources/TempResourceFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace ResourcesFixtures {
+
+// A template component that points inside its own template, as board squares do.
+class Marker : public Engine::Behaviour {
+public:
+    int value = 0;
+    Engine::Ref<Engine::SceneObject> self;
+
+private:
+    BOOST_DESCRIBE_CLASS(Marker, (Engine::Behaviour), (value, self), (), ())
+};
+
+// Records, in its creation hook, what a scene load should already have settled.
+class SceneWaker : public Engine::Behaviour {
+public:
+    Engine::Ref<SceneWaker> partner;
+    bool partnerActiveInAwake = false;
+    bool partnerLinkedInAwake = false;
+    bool sceneLoadedInAwake = false;
+    static inline int awakes = 0;
+
+private:
+    void Awake() override {
+        ++awakes;
+        SceneWaker* other = partner.get();
+        partnerActiveInAwake = other && other->sceneObject()->activeInHierarchy();
+        partnerLinkedInAwake = other && other->partner.get() == this;
+        sceneLoadedInAwake = sceneObject()->scene()->isLoaded();
+    }
+    BOOST_DESCRIBE_CLASS(SceneWaker, (Engine::Behaviour), (partner), (), ())
+};
+
+// An asset type the built-in loaders know nothing about, as audio clips will be.
+class Chime : public Engine::Object {
+public:
+    using Object::Object;
+    std::size_t length = 0;
+
+private:
+    BOOST_DESCRIBE_CLASS(Chime, (Engine::Object), (), (), ())
+};
+
+}  // namespace ResourcesFixtures
+
+ENGINE_REFLECT(ResourcesFixtures::Chime);
+ENGINE_REFLECT(ResourcesFixtures::Marker);
+ENGINE_REFLECT(ResourcesFixtures::SceneWaker);
+
+namespace Engine {
+namespace {
+
+using ResourcesFixtures::Chime;
+using ResourcesFixtures::Marker;
+using ResourcesFixtures::SceneWaker;
+using Testing::TempResourceFolder;
+
+// 2x2 picture, top row red then green, bottom row blue then white.
+const std::vector<std::uint8_t> kPicture = {255, 0, 0,   255, 0,   255, 0,   255,
+                                            0,   0, 255, 255, 255, 255, 255, 128};
+
+constexpr const char* kMarkerPrefab = R"({
+  "format": "pennyroad-prefab", "version": 1,
+  "root": { "name": "Token", "components": [
+    { "type": "ResourcesFixtures::Marker", "fields": { "value": 7, "self": {"ref": ""} } } ],
+    "children": [ { "name": "Child" } ] } })";
+
+class ResourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_.Write("Texts/hello.txt", "\xEF\xBB\xBFhello");
+        folder_.Write("Texts/table.tsv", "a\tb\n1\t2\n");
+        folder_.WritePng("NodeImgs/3.png", 2, 2, kPicture);
+        folder_.Write("Prefabs/Token.prefab", kMarkerPrefab);
+    }
+
+    std::vector<std::string> Errors() const { return log_.Sink().Texts(LogLevel::Error); }
+
+    // Runs frames until `done` holds; the decode runs on a worker, so a frame may come before it
+    // has finished. Gives up after a generous while, so a lost completion fails instead of hanging.
+    template <class Done>
+    void RunFramesUntil(Done done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < giveUp) {
+            host_.RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    TempResourceFolder folder_;
+    ScopedLogCapture log_;
+    Runtime runtime_;
+    HeadlessHost host_{runtime_, 0.1};
+};
+
+TEST_F(ResourcesTest, LoadsEachKindWithAndWithoutExtensionAsOneCachedObject) {
+    struct Case {
+        const char* bare;
+        const char* withExtension;
+        const TypeInfo& type;
+    };
+    const Case cases[] = {
+        {"Texts/hello", "Texts/hello.txt", TypeOf<TextAsset>()},
+        {"Texts/table", "Texts/table.tsv", TypeOf<TextAsset>()},
+        {"NodeImgs/3", "NodeImgs/3.png", TypeOf<Texture2D>()},
+        {"NodeImgs/3", "NodeImgs/3.png", TypeOf<Sprite>()},
+        {"Prefabs/Token", "Prefabs/Token.prefab", TypeOf<SceneObject>()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.withExtension) + " as " + c.type.Name());
+        Object* bare = Resources::Load(c.bare, c.type);
+        ASSERT_NE(bare, nullptr);
+        EXPECT_EQ(TypeRegistry::Find(std::type_index(typeid(*bare))), &c.type);
+        EXPECT_EQ(Resources::Load(c.withExtension, c.type), bare);
+        EXPECT_EQ(Resources::Load(c.bare, std::type_index(c.type.CppType())), bare);
+        EXPECT_EQ(Resources::PathOf(bare), c.bare);
+    }
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(Resources::PathOf(SceneObject::Create("Loose")), "");
+}
+
+TEST_F(ResourcesTest, TextKeepsTheFileInBytesAndDropsTheByteOrderMarkFromText) {
+    const TextAsset* text = Resources::Load<TextAsset>("Texts/hello");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "hello");
+    EXPECT_EQ(text->bytes().size(), 8u);
+    EXPECT_EQ(text->name(), "hello");
+}
+
+TEST_F(ResourcesTest, TexturesCountRowsFromTheBottomAndSpritesShareTheirTexture) {
+    const Texture2D* texture = Resources::Load<Texture2D>("NodeImgs/3");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width(), 2);
+    EXPECT_EQ(texture->height(), 2);
+    EXPECT_EQ(texture->GetPixel32(0, 0), Color32(0, 0, 255, 255));  // bottom left
+    EXPECT_EQ(texture->GetPixel32(1, 0), Color32(255, 255, 255, 128));
+    EXPECT_EQ(texture->GetPixel32(0, 1), Color32(255, 0, 0, 255));  // top left
+    EXPECT_THROW(texture->GetPixel32(2, 0), std::out_of_range);
+
+    const Sprite* sprite = Resources::Load<Sprite>("NodeImgs/3");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->texture(), texture);
+    EXPECT_EQ(sprite->rect(), Rect(0, 0, 2, 2));
+    EXPECT_EQ(sprite->pivot(), Vector2(0.5f, 0.5f));
+    EXPECT_EQ(sprite->pixelsPerUnit(), 100.0f);
+}
+
+TEST_F(ResourcesTest, AnUntypedLoadFindsWhateverTheFileIs) {
+    EXPECT_NE(dynamic_cast<TextAsset*>(Resources::Load<Object>("Texts/table")), nullptr);
+    EXPECT_NE(dynamic_cast<SceneObject*>(Resources::Load<Object>("Prefabs/Token")), nullptr);
+}
+
+TEST_F(ResourcesTest, TemplatesLiveAsleepInTheAssetScene) {
+    SceneObject* token = Resources::Load<SceneObject>("Prefabs/Token");
+    ASSERT_NE(token, nullptr);
+    EXPECT_EQ(token->scene(), &runtime_.assetScene());
+    EXPECT_FALSE(token->activeInHierarchy());
+    EXPECT_FALSE(token->GetComponent<Marker>()->isActiveAndEnabled());
+    EXPECT_TRUE(runtime_.activeScene().GetRootGameObjects().empty());
+
+    SceneObject* copy = Instantiate(*token);
+    Marker* marker = copy->GetComponent<Marker>();
+    EXPECT_EQ(marker->value, 7);
+    EXPECT_EQ(marker->self.get(), copy);
+    EXPECT_TRUE(marker->isActiveAndEnabled());
+}
+
+TEST_F(ResourcesTest, EveryFailureLogsOneErrorNamingThePathAndGivesNull) {
+    folder_.Write("Pics/broken.png", "\x89PNG\r\n\x1a\nnot really");
+    std::vector<std::uint8_t> truncated = TempResourceFolder::EncodePng(2, 2, kPicture);
+    truncated.resize(truncated.size() / 2);
+    folder_.WriteBytes("Pics/truncated.png", truncated);
+    const std::filesystem::path outside =
+        folder_.path().parent_path() / (folder_.path().filename().string() + "-out");
+    std::filesystem::create_directories(outside);
+    { std::ofstream(outside / "secret.txt") << "secret"; }
+    std::filesystem::create_directory_symlink(outside, folder_.path() / "Linked");
+
+    struct Case {
+        std::string path;
+        const TypeInfo& type;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"Texts/missing", TypeOf<TextAsset>(), "no TextAsset"},
+        {"Texts/missing.txt", TypeOf<TextAsset>(), "no file"},
+        {"Texts/hello", TypeOf<Texture2D>(), "is a TextAsset"},
+        {"NodeImgs/3.png", TypeOf<TextAsset>(), "not a TextAsset"},
+        {"Texts/hello.txt", TypeOf<SceneObject>(), "not a SceneObject"},
+        {"Pics/broken", TypeOf<Texture2D>(), "not a readable PNG"},
+        {"Pics/truncated", TypeOf<Sprite>(), "not a readable PNG"},
+        {"../secret", TypeOf<TextAsset>(), "leads out"},
+        {"Texts/../../secret", TypeOf<TextAsset>(), "leads out"},
+        {"/etc/hostname", TypeOf<TextAsset>(), "absolute"},
+        {"Texts\\hello", TypeOf<TextAsset>(), "backslash"},
+        {std::string("Texts/hello\0.txt", 16), TypeOf<TextAsset>(), "NUL"},
+        {"", TypeOf<TextAsset>(), "empty"},
+        {"Texts//hello", TypeOf<TextAsset>(), "segment"},
+        {"./Texts/hello", TypeOf<TextAsset>(), "segment"},
+        {"Linked/secret", TypeOf<TextAsset>(), "leads out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("'" + c.path + "'");
+        log_.Sink().Clear();
+        EXPECT_EQ(Resources::Load(c.path, c.type), nullptr);
+        const auto errors = Errors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+        if (!c.path.empty() && c.path.find('\0') == std::string::npos) {
+            EXPECT_NE(errors[0].find(c.path), std::string::npos) << errors[0];
+        }
+    }
+    std::string reason;
+    log_.Sink().Clear();
+    EXPECT_EQ(Resources::TryLoad("Texts/missing", TypeOf<TextAsset>(), &reason), nullptr);
+    EXPECT_NE(reason.find("Texts/missing"), std::string::npos);
+    EXPECT_TRUE(Errors().empty());
+    std::filesystem::remove_all(outside);
+}
+
+TEST_F(ResourcesTest, RegisteredLoadersAddAssetTypesWithTheirOwnExtensions) {
+    AssetLoaders::Register<Chime>(
+        {".OGG", ".wav"},
+        [](const std::string&, std::vector<std::uint8_t> bytes) -> std::shared_ptr<const void> {
+            if (bytes.empty()) {
+                throw std::runtime_error("no samples");
+            }
+            return std::make_shared<const std::size_t>(bytes.size());
+        },
+        [](const std::string&, const std::string& path, const std::shared_ptr<const void>& decoded,
+           AssetLoadContext&) {
+            auto chime = std::make_unique<Chime>(path);
+            chime->length = *static_cast<const std::size_t*>(decoded.get());
+            return LoadedAsset{std::move(chime), nullptr};
+        });
+    folder_.Write("Sound/Etc/ding.wav", "1234");
+    folder_.Write("Sound/Etc/silent.ogg", "");
+    const Chime* ding = Resources::Load<Chime>("Sound/Etc/ding");
+    ASSERT_NE(ding, nullptr);
+    EXPECT_EQ(ding->length, 4u);
+    EXPECT_EQ(Resources::Load<Chime>("Sound/Etc/ding.wav"), ding);
+    EXPECT_EQ(Resources::Load<Object>("Sound/Etc/ding"), ding);
+    EXPECT_TRUE(Errors().empty());
+
+    EXPECT_EQ(Resources::Load<TextAsset>("Sound/Etc/ding.wav"), nullptr);
+    EXPECT_EQ(Resources::Load<Chime>("Sound/Etc/silent"), nullptr);
+    const auto errors = Errors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find(".wav files load as Chime"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("no samples"), std::string::npos) << errors[1];
+}
+
+TEST_F(ResourcesTest, AFailedLoadIsNotCachedSoTheFileCanAppearLater) {
+    ScopedLogCapture quiet;
+    EXPECT_EQ(Resources::Load<TextAsset>("Texts/later"), nullptr);
+    folder_.Write("Texts/later.json", "{}");
+    const TextAsset* later = Resources::Load<TextAsset>("Texts/later");
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->text(), "{}");
+}
+
+// A behaviour whose routine waits for an asynchronous load and notes the frame it resumed in.
+class Loader : public Behaviour {
+public:
+    Sprite* sprite = nullptr;
+    int resumedInFrame = -1;
+    Routine Run() {
+        sprite = co_await Resources::LoadAsync<Sprite>("NodeImgs/3");
+        resumedInFrame = Time::frameCount();
+    }
+};
+
+TEST_F(ResourcesTest, LoadAsyncCompletesInsideTheFrameLoop) {
+    ResourceRequest<TextAsset> request = Resources::LoadAsync<TextAsset>("Texts/table");
+    ResourceRequest<TextAsset> cached = Resources::LoadAsync<TextAsset>("Texts/hello");
+    Resources::Load<TextAsset>("Texts/hello");
+    TextAsset* seen = nullptr;
+    request.OnCompleted([&](TextAsset* asset) { seen = asset; });
+    // Even a cached asset waits for the frame loop: callers can rely on one behaviour.
+    EXPECT_FALSE(request.IsDone());
+    EXPECT_FALSE(cached.IsDone());
+    EXPECT_EQ(request.asset(), nullptr);
+
+    Loader* loader = SceneObject::Create("Loader")->AddComponent<Loader>();
+    loader->StartCoroutine(loader->Run());
+    RunFramesUntil([&] { return request.IsDone() && cached.IsDone() && loader->sprite; });
+    ASSERT_TRUE(request.IsDone());
+    EXPECT_EQ(request.progress(), 1.0f);
+    EXPECT_EQ(request.asset(), Resources::Load<TextAsset>("Texts/table"));
+    EXPECT_EQ(seen, request.asset());
+    EXPECT_TRUE(cached.IsDone());
+    EXPECT_EQ(cached.asset(), Resources::Load<TextAsset>("Texts/hello"));
+    ASSERT_NE(loader->sprite, nullptr);
+    EXPECT_EQ(loader->sprite, Resources::Load<Sprite>("NodeImgs/3"));
+    EXPECT_GE(loader->resumedInFrame, 1);
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(ResourcesTest, LoadAsyncOfABadFileCompletesWithNullAndOneError) {
+    folder_.Write("Pics/broken.png", "garbage");
+    auto broken = Resources::LoadAsync<Texture2D>("Pics/broken");
+    auto missing = Resources::LoadAsync<Texture2D>("Pics/missing");
+    RunFramesUntil([&] { return broken.IsDone() && missing.IsDone(); });
+    ASSERT_TRUE(broken.IsDone());
+    ASSERT_TRUE(missing.IsDone());
+    EXPECT_EQ(broken.asset(), nullptr);
+    EXPECT_EQ(missing.asset(), nullptr);
+    const auto errors = Errors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("Pics/missing"), std::string::npos);
+    EXPECT_NE(errors[1].find("Pics/broken.png"), std::string::npos);
+}
+
+TEST_F(ResourcesTest, UnloadUnusedAssetsKeepsWhatIsReferencedAndFreesTheRest) {
+    TextAsset* kept = Resources::Load<TextAsset>("Texts/hello");
+    TextAsset* dropped = Resources::Load<TextAsset>("Texts/table");
+    Sprite* sprite = Resources::Load<Sprite>("NodeImgs/3");
+    SceneObject* token = Resources::Load<SceneObject>("Prefabs/Token");
+    ASSERT_TRUE(kept && dropped && sprite && token);
+    const std::weak_ptr<ObjectHandle> droppedHandle = dropped->Handle();
+    const std::weak_ptr<ObjectHandle> textureHandle = sprite->texture()->Handle();
+    const std::weak_ptr<ObjectHandle> tokenHandle = token->Handle();
+
+    Ref<TextAsset> holdText = kept;
+    Ref<Sprite> holdSprite = sprite;                           // keeps its texture too
+    Ref<Marker> holdTemplate = token->GetComponent<Marker>();  // into the template, not its root
+
+    // The template's own reference to itself does not keep it.
+    EXPECT_EQ(Resources::UnloadUnusedAssets(), 1u);
+    EXPECT_TRUE(droppedHandle.expired());
+    EXPECT_EQ(holdText.get(), kept);
+    EXPECT_EQ(holdSprite.get(), sprite);
+    EXPECT_FALSE(textureHandle.expired());
+    EXPECT_FALSE(tokenHandle.expired());
+    EXPECT_EQ(Resources::Load<TextAsset>("Texts/hello"), kept);
+
+    holdSprite.reset();
+    holdTemplate.reset();
+    EXPECT_EQ(Resources::UnloadUnusedAssets(), 3u);  // sprite, then its texture, and the template
+    EXPECT_TRUE(textureHandle.expired());
+    EXPECT_TRUE(tokenHandle.expired());
+    EXPECT_EQ(runtime_.assetScene().rootCount(), 0);
+    EXPECT_EQ(holdText.get(), kept);
+
+    // Loading again after an unload gives a fresh object.
+    TextAsset* again = Resources::Load<TextAsset>("Texts/table");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->text(), "a\tb\n1\t2\n");
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(ResourcesTest, LoadSceneBuildsTheSceneFileAndWakesItAsAWhole) {
+    folder_.Write("Scenes/Main.scene", R"({
+      "format": "pennyroad-scene", "version": 1,
+      "roots": [
+        { "name": "Left", "components": [ { "type": "ResourcesFixtures::SceneWaker",
+                                           "fields": { "partner": {"ref": "Right:SceneWaker"} } } ] },
+        { "name": "Right", "children": [ { "name": "Token", "prefab": "Prefabs/Token" } ],
+          "components": [ { "type": "ResourcesFixtures::SceneWaker",
+                            "fields": { "partner": {"ref": "Left"} } } ] } ] })");
+    Resources::InstallSceneProvider(runtime_);
+    SceneObject::Create("Old");
+    SceneWaker::awakes = 0;
+    ASSERT_TRUE(runtime_.LoadScene("Main")) << ::testing::PrintToString(Errors());
+    EXPECT_EQ(runtime_.activeScene().name(), "Main");
+    const auto roots = runtime_.activeScene().GetRootGameObjects();
+    ASSERT_EQ(roots.size(), 2u);
+    EXPECT_EQ(roots[0]->name(), "Left");
+    EXPECT_EQ(SceneWaker::awakes, 2);
+    for (SceneObject* root : roots) {
+        const SceneWaker* waker = root->GetComponent<SceneWaker>();
+        ASSERT_NE(waker, nullptr);
+        EXPECT_TRUE(waker->partnerActiveInAwake);
+        EXPECT_TRUE(waker->partnerLinkedInAwake);
+        EXPECT_TRUE(waker->sceneLoadedInAwake);
+    }
+    const SceneObject* token = roots[1]->transform()->Find("Token")->sceneObject();
+    EXPECT_EQ(token->GetComponent<Marker>()->self.get(), token);
+    EXPECT_TRUE(Errors().empty());
+
+    // A broken scene file leaves the current scene as it was.
+    folder_.Write("Scenes/Broken.scene",
+                  R"({"format": "pennyroad-scene", "version": 1, "roots": [ {"nme": 1} ]})");
+    EXPECT_FALSE(runtime_.LoadScene("Broken"));
+    EXPECT_EQ(runtime_.activeScene().name(), "Main");
+    ASSERT_FALSE(Errors().empty());
+    EXPECT_NE(Errors()[0].find("Scenes/Broken.scene"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace Engine
