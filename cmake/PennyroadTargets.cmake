@@ -19,6 +19,20 @@ endif()
 # Every header is included by its path from the repository root: "platform/math/Vector3.h".
 target_include_directories(pennyroad_options INTERFACE "${PROJECT_SOURCE_DIR}")
 
+# pennyroad_link_layers(<target> <layers>...)
+# Links the layers into a program whole: components and other types register themselves with the
+# reflection from their own object files, and scene files find them by name, so no object file may
+# be dropped for looking unused. (Interface layers have nothing to drop.)
+function(pennyroad_link_layers target)
+  target_link_libraries(${target} PRIVATE ${ARGN})
+  foreach(layer IN LISTS ARGN)
+    get_target_property(type ${layer} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${layer} WHOLE_ARCHIVE)
+    endif()
+  endforeach()
+endfunction()
+
 # pennyroad_layer(<name> [DEPENDS <targets>...] [PRIVATE_DEPENDS <targets>...])
 # Builds one static library from every source under the calling folder. A folder that holds
 # no sources yet becomes an interface target, so the layer arrows can be declared up front.

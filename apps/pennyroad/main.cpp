@@ -1,5 +1,6 @@
-// The game program. For now it finds its resource folder, says which one it uses, and exits;
-// the window and the headless match hang off this entry point as they arrive.
+// The game program: finds its resource folder, loads the game's scene and runs it. The window host
+// comes with the renderer; until then every run is headless: a fixed simulated step per frame, for
+// the number of frames asked for or until the game quits.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -7,19 +8,34 @@
 
 #include <CLI/CLI.hpp>
 
+#include "framework/shell/KLogger.h"
 #include "platform/core/Application.h"
+#include "platform/core/HeadlessHost.h"
+#include "platform/core/Time.h"
 #include "platform/log/LogConsole.h"
 #include "platform/resources/ResourceFolder.h"
 #include "platform/resources/Resources.h"
+#include "platform/scene/Runtime.h"
 
 #ifndef PENNYROAD_VERSION
 #define PENNYROAD_VERSION "0.0.0"
 #endif
 
+namespace {
+
+constexpr const char* kMainScene = "Main";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     CLI::App app{"Pennyroad: a money-and-property board game for school pupils"};
     std::string resources;
+    bool headless = false;
+    int frames = 600;
     app.add_option("--resources", resources, "Resource folder to use instead of the one found automatically");
+    app.add_flag("--headless", headless, "Run without a window");
+    app.add_option("--frames", frames, "Frames to run headless (the game may quit sooner)")
+        ->check(CLI::Range(0, 100000000));
     app.set_version_flag("--version", std::string("Pennyroad ") + PENNYROAD_VERSION);
     CLI11_PARSE(app, argc, argv);
 
@@ -35,8 +51,24 @@ int main(int argc, char** argv) {
     }
     std::printf("resources: %s (%s)\n", folder->path.string().c_str(),
                 std::string(Engine::ResourceFolder::SourceName(folder->source)).c_str());
+    std::fflush(stdout);
     Engine::Application::SetDataPath(folder->path);
     Engine::Resources::SetFolder(folder->path);
-    Engine::LogConsole::Info("Pennyroad started");
+
+    Engine::Runtime runtime;
+    Engine::Resources::InstallSceneProvider(runtime);
+    if (!headless) {
+        Oskel::KLogger::Write("No window host in this build: running headless");
+    }
+    if (!runtime.LoadScene(kMainScene)) {
+        Engine::LogConsole::Error("The game's scene could not be loaded; nothing to run");
+        return 3;
+    }
+    Oskel::KLogger::Write("Pennyroad started: scene {0}, {1} frames headless", {kMainScene, frames});
+
+    Engine::HeadlessHost host(runtime);
+    const int ran = host.RunFrames(frames);
+    Oskel::KLogger::Write("Pennyroad stopped after {0} frames ({1:0.0} s of game time)",
+                          {ran, Engine::Time::time()});
     return 0;
 }

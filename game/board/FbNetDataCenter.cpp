@@ -1,0 +1,7 @@
+#include "game/board/FbNetDataCenter.h"
+
+namespace Oskel::Pennyroad {
+
+void FbNetDataCenter::InitVirtualDatas() {}
+
+}  // namespace Oskel::Pennyroad

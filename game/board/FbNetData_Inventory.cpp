@@ -1,0 +1,5 @@
+#include "game/board/FbNetData_Inventory.h"
+
+#include "platform/reflect/Reflect.h"
+
+ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbNetData_Inventory);

@@ -1,0 +1,5 @@
+#include "game/screens/FbDataInfo_Estate.h"
+
+#include "platform/reflect/Reflect.h"
+
+ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbDataInfo_Estate);
