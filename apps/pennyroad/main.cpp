@@ -3,14 +3,17 @@
 // the number of frames asked for or until the game quits.
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "framework/shell/KDeploymentSettings.h"
 #include "framework/shell/KLogger.h"
 #include "platform/core/Application.h"
 #include "platform/core/HeadlessHost.h"
+#include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/log/LogConsole.h"
 #include "platform/resources/ResourceFolder.h"
@@ -37,7 +40,33 @@ int main(int argc, char** argv) {
     app.add_option("--frames", frames, "Frames to run headless (the game may quit sooner)")
         ->check(CLI::Range(0, 100000000));
     app.set_version_flag("--version", std::string("Pennyroad ") + PENNYROAD_VERSION);
+
+    // Deployment settings: defaults, then the settings file, then the environment, then these flags.
+    Oskel::KDeploymentSettings::Define();
+    std::string settingsFile;
+    app.add_option(
+        "--settings", settingsFile,
+        "Settings file (key = value lines) instead of " + Engine::Settings::DefaultFile().string());
+    std::map<std::string, std::string> flagValues;
+    for (const auto& definition : Engine::Settings::Definitions()) {
+        app.add_option("--" + definition.flag, flagValues[definition.key],
+                       definition.description + " [" + definition.key + ", $" + definition.environment + "]");
+    }
     CLI11_PARSE(app, argc, argv);
+
+    if (!Engine::Settings::LoadFile(
+            settingsFile.empty() ? Engine::Settings::DefaultFile() : std::filesystem::path(settingsFile),
+            !settingsFile.empty())) {
+        return 2;
+    }
+    Engine::Settings::LoadEnvironment();
+    for (const auto& definition : Engine::Settings::Definitions()) {
+        if (app.count("--" + definition.flag) > 0) {
+            Engine::Settings::Set(definition.key, flagValues[definition.key],
+                                  Engine::SettingSource::CommandLine);
+        }
+    }
+    Oskel::KDeploymentSettings::Apply();
 
     std::optional<std::filesystem::path> flag;
     if (!resources.empty()) {
@@ -54,6 +83,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     Engine::Application::SetDataPath(folder->path);
     Engine::Resources::SetFolder(folder->path);
+
+    for (const std::string& line : Engine::Settings::Describe()) {
+        Engine::LogConsole::Info("setting " + line);
+    }
 
     Engine::Runtime runtime;
     Engine::Resources::InstallSceneProvider(runtime);

@@ -1,0 +1,36 @@
+#include "framework/shell/KDeploymentSettings.h"
+
+#include "framework/shell/KEngineBase.h"
+#include "platform/core/Settings.h"
+
+namespace Oskel {
+
+void KDeploymentSettings::Define() {
+    using Engine::Settings;
+    // The defaults point at the stand-in school server a development machine runs on loopback.
+    Settings::Define({kSchoolServerUrl, "PENNYROAD_SCHOOL_SERVER_URL", "school-server-url",
+                      "Base URL of the school content server (an HTTPS origin, no trailing slash)",
+                      "https://127.0.0.1:8443", false});
+    Settings::Define({kTestServerApiUrl, "PENNYROAD_TEST_SERVER_API_URL", "test-server-api-url",
+                      "API base URL of the test server (an HTTP address ending in /api/)",
+                      "http://127.0.0.1:8080/api/", false});
+    Settings::Define({kGuestLoginId, "PENNYROAD_GUEST_LOGIN_ID", "guest-login-id",
+                      "Login id of the school server's guest account", "guest", false});
+    // No built-in value: the guest password belongs to the deployment and is never logged.
+    Settings::Define({kGuestPassword, "PENNYROAD_GUEST_PASSWORD", "guest-password",
+                      "Password of the school server's guest account", "", true});
+    Settings::Define({kContentServerUrl, "PENNYROAD_CONTENT_SERVER_URL", "content-server-url",
+                      "Base address of the framework's content server", KEngineBase::ContentServerUrl,
+                      false});
+    Settings::Define({kWebApiBaseUrl, "PENNYROAD_WEB_API_URL", "web-api-url",
+                      "Base address of the framework's web API", "", false});
+    Settings::Define({kCaFile, "PENNYROAD_CA_FILE", "ca-file",
+                      "Extra certificate authority file (PEM) trusted for HTTPS, for private deployments", "",
+                      false});
+}
+
+void KDeploymentSettings::Apply() {
+    KEngineBase::ContentServerUrl = Engine::Settings::Get(kContentServerUrl);
+}
+
+}  // namespace Oskel
