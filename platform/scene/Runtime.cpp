@@ -59,6 +59,23 @@ void CollectSubtree(SceneObject& root, std::vector<Ref<SceneObject>>& out) {
     }
 }
 
+// The behaviours of `root` and its subtree, objects in pre-order, as references.
+std::vector<Ref<Behaviour>> CollectBehaviours(SceneObject& root) {
+    std::vector<Ref<SceneObject>> subtree;
+    CollectSubtree(root, subtree);
+    std::vector<Ref<Behaviour>> behaviours;
+    for (const auto& ref : subtree) {
+        if (SceneObject* object = ref.get()) {
+            for (Component* component : object->GetAllComponents()) {
+                if (auto* behaviour = dynamic_cast<Behaviour*>(component)) {
+                    behaviours.emplace_back(behaviour);
+                }
+            }
+        }
+    }
+    return behaviours;
+}
+
 }  // namespace
 
 // Every hook call goes through here: it counts the depth, so memory of objects destroyed by a hook
@@ -127,18 +144,7 @@ void Runtime::UpdateActivityFlags(SceneObject& object) {
 }
 
 void Runtime::SyncBehaviours(SceneObject& root) {
-    std::vector<Ref<SceneObject>> subtree;
-    CollectSubtree(root, subtree);
-    std::vector<Ref<Behaviour>> behaviours;
-    for (const auto& ref : subtree) {
-        if (SceneObject* object = ref.get()) {
-            for (const auto& component : object->components_) {
-                if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) {
-                    behaviours.emplace_back(behaviour);
-                }
-            }
-        }
-    }
+    const std::vector<Ref<Behaviour>> behaviours = CollectBehaviours(root);
     for (const auto& ref : behaviours) {
         if (Behaviour* behaviour = ref.get()) {
             SyncBehaviour(*behaviour);
@@ -548,20 +554,9 @@ void Runtime::DestroyImmediate(Object* object) {
 }
 
 void Runtime::DestroyTree(SceneObject& root) {
-    std::vector<Ref<SceneObject>> subtree;
-    CollectSubtree(root, subtree);
     // Every behaviour of the tree is disabled first, then every one is told it is destroyed, so an
     // OnDestroy never meets a sibling that still runs.
-    std::vector<Ref<Behaviour>> behaviours;
-    for (const auto& ref : subtree) {
-        if (SceneObject* object = ref.get()) {
-            for (const auto& component : object->components_) {
-                if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) {
-                    behaviours.emplace_back(behaviour);
-                }
-            }
-        }
-    }
+    const std::vector<Ref<Behaviour>> behaviours = CollectBehaviours(root);
     for (const auto& ref : behaviours) {
         if (Behaviour* behaviour = ref.get(); behaviour && !behaviour->destroyed_) {
             behaviour->destroyed_ = true;
