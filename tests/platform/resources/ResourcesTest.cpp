@@ -246,9 +246,11 @@ TEST_F(ResourcesTest, EveryFailureLogsOneErrorNamingThePathAndGivesNull) {
     std::filesystem::remove_all(outside);
 }
 
+// Extensions of their own: an untyped load takes the first loader that finds the file, and the
+// real audio loader already owns .wav and .ogg.
 TEST_F(ResourcesTest, RegisteredLoadersAddAssetTypesWithTheirOwnExtensions) {
     AssetLoaders::Register<Chime>(
-        {".OGG", ".wav"},
+        {".CHIME", ".chirp"},
         [](const std::string&, std::vector<std::uint8_t> bytes) -> std::shared_ptr<const void> {
             if (bytes.empty()) {
                 throw std::runtime_error("no samples");
@@ -261,20 +263,20 @@ TEST_F(ResourcesTest, RegisteredLoadersAddAssetTypesWithTheirOwnExtensions) {
             chime->length = *static_cast<const std::size_t*>(decoded.get());
             return LoadedAsset{std::move(chime), nullptr};
         });
-    folder_.Write("Sound/Etc/ding.wav", "1234");
-    folder_.Write("Sound/Etc/silent.ogg", "");
+    folder_.Write("Sound/Etc/ding.chime", "1234");
+    folder_.Write("Sound/Etc/silent.chirp", "");
     const Chime* ding = Resources::Load<Chime>("Sound/Etc/ding");
     ASSERT_NE(ding, nullptr);
     EXPECT_EQ(ding->length, 4u);
-    EXPECT_EQ(Resources::Load<Chime>("Sound/Etc/ding.wav"), ding);
+    EXPECT_EQ(Resources::Load<Chime>("Sound/Etc/ding.chime"), ding);
     EXPECT_EQ(Resources::Load<Object>("Sound/Etc/ding"), ding);
     EXPECT_TRUE(Errors().empty());
 
-    EXPECT_EQ(Resources::Load<TextAsset>("Sound/Etc/ding.wav"), nullptr);
+    EXPECT_EQ(Resources::Load<TextAsset>("Sound/Etc/ding.chime"), nullptr);
     EXPECT_EQ(Resources::Load<Chime>("Sound/Etc/silent"), nullptr);
     const auto errors = Errors();
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_NE(errors[0].find(".wav files load as Chime"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(".chime files load as Chime"), std::string::npos) << errors[0];
     EXPECT_NE(errors[1].find("no samples"), std::string::npos) << errors[1];
 }
 
