@@ -61,6 +61,7 @@ private:
     virtual void OnTriggerExit(Collider* /*other*/) {}
 
     friend class Runtime;
+    friend class PhysicsWorld;  // delivers the trigger callbacks
 
     static constexpr std::uint8_t kDefaultUpdate = 1;
     static constexpr std::uint8_t kDefaultFixedUpdate = 2;
