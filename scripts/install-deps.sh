@@ -14,6 +14,8 @@ packages=(
   # window, GL, physics, audio, fonts, images
   libsdl2-dev libepoxy-dev libbullet-dev libopenal-dev libsndfile1-dev
   libfreetype-dev fonts-nanum libstb-dev
+  # sound content (tools/make-sounds.sh)
+  sox libsox-fmt-all
   # formats, web, storage
   nlohmann-json3-dev libpugixml-dev libzip-dev libcurl4-openssl-dev libssl-dev openssl
   libsqlite3-dev sqlite3

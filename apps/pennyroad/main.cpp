@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "framework/shell/KAssetManager.h"
 #include "framework/shell/KDeploymentSettings.h"
 #include "framework/shell/KLogger.h"
 #include "platform/core/Application.h"
@@ -83,6 +84,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     Engine::Application::SetDataPath(folder->path);
     Engine::Resources::SetFolder(folder->path);
+    // Assets named without a kind (window layouts, the message box's click) come from this folder.
+    Oskel::KAssetManager::DefaultAssetType = Oskel::eAssetType::EngineResources;
 
     for (const std::string& line : Engine::Settings::Describe()) {
         Engine::LogConsole::Info("setting " + line);

@@ -8,7 +8,7 @@
 namespace Oskel::Pennyroad {
 
 /// The lobby, the start scene of the game. Its object is named "FbScene_Lobby", the name the typed
-/// scene changes look for. Its windows and music come with the lobby screens.
+/// scene changes look for. While it is enabled its windows show and the lobby music plays.
 class FbScene_Lobby : public KScene {
 public:
     struct NSetting {
@@ -19,6 +19,9 @@ public:
     NSetting Setting;
 
 private:
+    void OnEnable() override;
+    void OnDisable() override;
+
     BOOST_DESCRIBE_CLASS(FbScene_Lobby, (KScene), (Setting), (), ())
 };
 
