@@ -4,6 +4,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/core/XdgDirectory.h"
 #include "platform/log/LogConsole.h"
 #include "platform/scene/Runtime.h"
 
@@ -42,13 +43,8 @@ bool Application::isPlaying() {
 }
 
 std::filesystem::path Application::persistentDataPath() {
-    std::filesystem::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME");
-        xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = std::filesystem::path(home) / ".local" / "share";
-    } else {
+    std::filesystem::path base = XdgDirectory("XDG_DATA_HOME", ".local/share");
+    if (base.empty()) {
         base = std::filesystem::temp_directory_path();
     }
     const auto path = base / "pennyroad";

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/core/XdgDirectory.h"
 #include "platform/log/LogConsole.h"
 
 namespace Engine {
@@ -108,16 +109,8 @@ bool Settings::Set(std::string_view key, std::string value, SettingSource source
 }
 
 std::filesystem::path Settings::DefaultFile() {
-    std::filesystem::path base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME");
-        xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = std::filesystem::path(home) / ".config";
-    } else {
-        return {};
-    }
-    return base / "pennyroad" / "pennyroad.conf";
+    const std::filesystem::path base = XdgDirectory("XDG_CONFIG_HOME", ".config");
+    return base.empty() ? base : base / "pennyroad" / "pennyroad.conf";
 }
 
 bool Settings::LoadFile(const std::filesystem::path& path, bool required) {

@@ -645,6 +645,13 @@ int TweenManager::Kill(const Object* target, bool complete) {
             found.emplace_back(static_cast<std::uint32_t>(i), slot.generation);
         }
     }
+    return KillFound(found, complete);
+}
+
+// Kills the tweens listed by slot and generation; one that a callback of an earlier one already
+// removed is still counted, as it was asked for.
+int TweenManager::KillFound(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& found,
+                            bool complete) {
     int killed = 0;
     for (auto [index, generation] : found) {
         if (complete && Find(index, generation) && slots_[index].loops >= 0 && Live(slots_[index])) {
@@ -665,17 +672,7 @@ int TweenManager::KillAll(bool complete) {
             found.emplace_back(static_cast<std::uint32_t>(i), slots_[i].generation);
         }
     }
-    int killed = 0;
-    for (auto [index, generation] : found) {
-        if (complete && Find(index, generation) && slots_[index].loops >= 0 && Live(slots_[index])) {
-            CompleteNow(index, generation);
-        }
-        if (Find(index, generation)) {
-            Release(index);
-        }
-        ++killed;
-    }
-    return killed;
+    return KillFound(found, complete);
 }
 
 bool TweenManager::IsTweening(const Object* target) const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/math/Quaternion.h"
@@ -91,6 +92,7 @@ public:
     Sequence CreateSequence();
 
 private:
+    int KillFound(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& found, bool complete);
     friend class Tween;
     friend class Sequence;
 
