@@ -14,11 +14,15 @@ packages=(
   # window, GL, physics, audio, fonts, images
   libsdl2-dev libepoxy-dev libbullet-dev libopenal-dev libsndfile1-dev
   libfreetype-dev fonts-nanum libstb-dev
+  # software GL for offscreen rendering, and a virtual display for window tests
+  libgl1-mesa-dri libegl1 libegl-mesa0 libgles2 xvfb xauth
   # sound content (tools/make-sounds.sh)
   sox libsox-fmt-all
   # formats, web, storage
   nlohmann-json3-dev libpugixml-dev libzip-dev libcurl4-openssl-dev libssl-dev openssl
   libsqlite3-dev sqlite3
+  # the listener benchmark's reference server and load generator
+  nginx-light wrk
 )
 
 as_root() {
