@@ -3,14 +3,15 @@
 #include <concepts>
 #include <coroutine>
 #include <exception>
-#include <memory>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
 #include "platform/core/Time.h"
 #include "platform/routines/NextFrame.h"
+#include "platform/routines/RoutineCondition.h"
 #include "platform/routines/RoutineHandle.h"
-#include "platform/routines/RoutineState.h"
+#include "platform/routines/RoutineStatus.h"
 #include "platform/routines/WaitForSeconds.h"
 #include "platform/routines/WaitForSecondsRealtime.h"
 #include "platform/routines/WaitUntil.h"
@@ -39,11 +40,44 @@ public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
+    /// The promise of every coroutine of a routine. A started routine is a chain: the root, which
+    /// the runtime lists, and the routines it awaits, nested inside it. This is all the frame loop
+    /// reads of a routine each frame, so it stays small (with the frame's own bookkeeping it fits
+    /// one 64-byte block; ten thousand waiting routines are read every frame) and trivially
+    /// destructible, which keeps a resume to a handful of instructions.
     struct promise_type {
         struct NestedAwaiter;
-        RoutineState* state = nullptr;
-        std::coroutine_handle<> parent;
-        std::exception_ptr exception;
+
+        /// In the root: the coroutine of the chain that runs or ran last (the root or one nested
+        /// in it), what the next resume continues. A wait never needs to set it; only passing
+        /// control into a nested routine and back does. In a nested routine: its awaiter.
+        Handle link;
+        /// What goes with `status`.
+        union Detail {
+            double until;                       ///< ScaledTime and RealTime: the time to reach
+            const RoutineCondition* condition;  ///< Condition: the awaiter, in this frame
+            std::exception_ptr* error;          ///< Failed (the root only): what escaped, until taken
+        } detail{0.0};
+        /// This coroutine's wait, or Running; the root's also tells how the chain ended.
+        RoutineStatus status = RoutineStatus::Running;
+        bool nested = false;
+
+        /// The chain's root, which answers for the whole chain.
+        promise_type& Root() {
+            promise_type* promise = this;
+            while (promise->nested) {
+                promise = &promise->link.promise();
+            }
+            return *promise;
+        }
+        /// Takes the exception a failed root holds; the root counts as running again.
+        std::exception_ptr TakeError() {
+            std::exception_ptr error = std::move(*detail.error);
+            delete detail.error;
+            detail.error = nullptr;
+            status = RoutineStatus::Running;
+            return error;
+        }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -52,91 +86,106 @@ public:
             bool await_ready() noexcept { return false; }
             std::coroutine_handle<> await_suspend(Handle self) noexcept {
                 promise_type& promise = self.promise();
-                if (promise.parent) {
-                    promise.state->resumePoint = promise.parent;
-                    return promise.parent;
+                if (promise.nested) {
+                    const Handle awaiter = promise.link;
+                    awaiter.promise().Root().link = awaiter;
+                    return awaiter;
                 }
-                promise.state->finished = true;
-                promise.state->error = promise.exception;
+                if (promise.status != RoutineStatus::Failed) {
+                    promise.status = RoutineStatus::Finished;
+                }
                 return std::noop_coroutine();
             }
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { exception = std::current_exception(); }
+        // Held by the root, the one place both the awaiting routine and the runtime look.
+        void unhandled_exception() {
+            promise_type& root = Root();
+            auto* error = new std::exception_ptr(std::current_exception());
+            if (root.status == RoutineStatus::Failed) {
+                delete root.detail.error;
+            }
+            root.detail.error = error;
+            root.status = RoutineStatus::Failed;
+        }
 
-        // The commonest wait by far, so it touches nothing but the kind and the frame.
+        // The commonest wait by far, so it writes nothing but the status.
         auto await_transform(NextFrame) { return NextFrameAwaiter{}; }
         auto await_transform(WaitForSeconds wait) {
-            return Suspend(RoutineWait{RoutineWait::Kind::ScaledTime, Time::time() + wait.seconds, {}});
+            return TimedAwaiter{RoutineStatus::ScaledTime, Time::time() + wait.seconds};
         }
         auto await_transform(WaitForSecondsRealtime wait) {
-            return Suspend(
-                RoutineWait{RoutineWait::Kind::RealTime, Time::realtimeSinceStartup() + wait.seconds, {}});
+            return TimedAwaiter{RoutineStatus::RealTime, Time::realtimeSinceStartup() + wait.seconds};
         }
-        auto await_transform(WaitUntil wait) {
-            return Suspend(RoutineWait{RoutineWait::Kind::Condition, 0, std::move(wait.condition)});
-        }
-        auto await_transform(WaitWhile wait) {
-            return Suspend(RoutineWait{RoutineWait::Kind::Condition, 0,
-                                       [condition = std::move(wait.condition)] { return !condition(); }});
-        }
-        auto await_transform(RoutineHandle handle) {
-            return Suspend(RoutineWait{RoutineWait::Kind::Condition, 0,
-                                       [handle = std::move(handle)] { return !handle.IsRunning(); }});
-        }
+        auto await_transform(WaitUntil wait) { return UntilAwaiter(std::move(wait.condition)); }
+        auto await_transform(WaitWhile wait) { return WhileAwaiter(std::move(wait.condition)); }
+        auto await_transform(RoutineHandle handle) { return HandleAwaiter(std::move(handle)); }
         NestedAwaiter await_transform(Routine&& nested);
         template <RoutinePollable P>
         auto await_transform(P&& pollable) {
-            return PollAwaiter<std::remove_cvref_t<P>>{std::forward<P>(pollable)};
+            return PollAwaiter<std::remove_cvref_t<P>>(std::forward<P>(pollable));
         }
 
     private:
-        struct WaitAwaiter {
-            RoutineWait wait;
+        struct NextFrameAwaiter {
             bool await_ready() noexcept { return false; }
-            void await_suspend(Handle self) {
-                RoutineState* state = self.promise().state;
-                state->resumePoint = self;
-                state->waitKind = wait.kind;
-                state->waitUntil = wait.until;
-                state->ready =
-                    wait.ready ? std::make_unique<std::function<bool()>>(std::move(wait.ready)) : nullptr;
-                state->waitFrame = Time::frameCount();
+            void await_suspend(Handle self) noexcept { self.promise().status = RoutineStatus::NextFrame; }
+            void await_resume() noexcept {}
+        };
+
+        struct TimedAwaiter {
+            RoutineStatus kind;
+            double until;
+            bool await_ready() noexcept { return false; }
+            void await_suspend(Handle self) noexcept {
+                self.promise().status = kind;
+                self.promise().detail.until = until;
             }
             void await_resume() noexcept {}
         };
-        static WaitAwaiter Suspend(RoutineWait wait) { return WaitAwaiter{std::move(wait)}; }
 
-        struct NextFrameAwaiter {
-            bool await_ready() noexcept { return false; }
+        // The condition waits: the awaiter stays in the suspended frame, and the promise points at it.
+        struct ConditionAwaiter : RoutineCondition {
+            bool await_ready() const noexcept { return false; }
             void await_suspend(Handle self) noexcept {
-                RoutineState* state = self.promise().state;
-                state->resumePoint = self;
-                state->waitKind = RoutineWait::Kind::NextFrame;
-                state->waitFrame = Time::frameCount();
+                self.promise().status = RoutineStatus::Condition;
+                self.promise().detail.condition = this;
             }
             void await_resume() noexcept {}
+        };
+
+        struct UntilAwaiter final : ConditionAwaiter {
+            explicit UntilAwaiter(std::function<bool()> c) : condition(std::move(c)) {}
+            std::function<bool()> condition;
+            // Without a condition there is nothing to wait for but the next frame.
+            bool Ready() const override { return !condition || condition(); }
+        };
+
+        struct WhileAwaiter final : ConditionAwaiter {
+            explicit WhileAwaiter(std::function<bool()> c) : condition(std::move(c)) {}
+            std::function<bool()> condition;
+            bool Ready() const override { return !condition(); }
+        };
+
+        struct HandleAwaiter final : ConditionAwaiter {
+            explicit HandleAwaiter(RoutineHandle h) : handle(std::move(h)) {}
+            RoutineHandle handle;
+            bool Ready() const override { return !handle.IsRunning(); }
         };
 
         template <class P>
-        struct PollAwaiter {
+        struct PollAwaiter final : ConditionAwaiter {
+            template <class Q>
+            explicit PollAwaiter(Q&& p) : pollable(std::forward<Q>(p)) {}
             P pollable;
-            bool Ready() const {
+            bool Ready() const override {
                 if constexpr (requires { pollable.IsDone(); }) {
                     return pollable.IsDone();
                 } else {
                     return pollable.IsCompleted();
                 }
-            }
-            bool await_ready() const { return false; }
-            void await_suspend(Handle self) {
-                RoutineState* state = self.promise().state;
-                state->resumePoint = self;
-                state->waitKind = RoutineWait::Kind::Condition;
-                state->ready = std::make_unique<std::function<bool()>>([this] { return Ready(); });
-                state->waitFrame = Time::frameCount();
             }
             decltype(auto) await_resume() {
                 if constexpr (requires { pollable.Result(); }) {
@@ -180,14 +229,18 @@ struct Routine::promise_type::NestedAwaiter {
     bool await_ready() noexcept { return !child.handle_ || child.handle_.done(); }
     std::coroutine_handle<> await_suspend(Handle self) noexcept {
         promise_type& childPromise = child.handle_.promise();
-        childPromise.state = self.promise().state;
-        childPromise.parent = self;
-        childPromise.state->resumePoint = child.handle_;
+        childPromise.nested = true;
+        childPromise.link = self;
+        self.promise().Root().link = child.handle_;
         return child.handle_;
     }
     void await_resume() {
-        if (child.handle_ && child.handle_.promise().exception) {
-            std::rethrow_exception(child.handle_.promise().exception);
+        if (!child.handle_ || !child.handle_.promise().nested) {
+            return;
+        }
+        promise_type& root = child.handle_.promise().Root();
+        if (root.status == RoutineStatus::Failed) {
+            std::rethrow_exception(root.TakeError());
         }
     }
 };

@@ -233,6 +233,26 @@ void Runtime::Attach(SceneObject& object, std::unique_ptr<Component> component) 
         return;
     }
     if (auto* transform = dynamic_cast<Transform*>(component.get())) {
+        if (object.transform_ && typeid(*object.transform_) == typeid(Transform) &&
+            typeid(*transform) != typeid(Transform)) {
+            // A specialised transform (a UI rectangle) takes the plain one's place and placement;
+            // the plain one is destroyed, so references to it read null.
+            Transform* old = object.transform_;
+            transform->localPosition_ = old->localPosition_;
+            transform->localRotation_ = old->localRotation_;
+            transform->localScale_ = old->localScale_;
+            transform->owner_ = &object;
+            object.transform_ = transform;
+            for (auto& slot : object.components_) {
+                if (slot.get() == old) {
+                    MarkDestroyed(*old);
+                    Bury(std::move(slot));
+                    slot = std::move(component);
+                    break;
+                }
+            }
+            return;
+        }
         if (object.transform_) {
             LogConsole::Error("'" + PathOf(&object) +
                               "' already has a Transform; a second one is not attached");
@@ -336,7 +356,28 @@ std::unique_ptr<SceneObject> Runtime::CloneTree(
             continue;
         }
         if (const auto* transform = dynamic_cast<const Transform*>(component.get())) {
-            auto clone = std::make_unique<Transform>();
+            std::unique_ptr<Transform> clone;
+            if (typeid(*transform) != typeid(Transform)) {
+                // A specialised transform is made through the reflection and its described fields
+                // are copied with the other components' below.
+                const TypeInfo* type = TypeRegistry::Find(std::type_index(typeid(*transform)));
+                if (type) {
+                    try {
+                        std::unique_ptr<Component> made = type->CreateUnique<Component>();
+                        if (auto* typed = dynamic_cast<Transform*>(made.get())) {
+                            made.release();
+                            clone.reset(typed);
+                            components.emplace_back(transform, clone.get());
+                        }
+                    } catch (const std::exception& error) {
+                        LogConsole::Error("Instantiate: " + Describe(*component) +
+                                          " is copied as a plain Transform: " + error.what());
+                    }
+                }
+            }
+            if (!clone) {
+                clone = std::make_unique<Transform>();
+            }
             clone->localPosition_ = transform->localPosition_;
             clone->localRotation_ = transform->localRotation_;
             clone->localScale_ = transform->localScale_;
@@ -704,122 +745,183 @@ RoutineHandle Runtime::StartRoutine(Behaviour& owner, Routine routine) {
         return {};
     }
     auto state = std::make_shared<RoutineState>();
-    state->owner = &owner;
-    state->id = nextRoutineId_++;
-    Routine::Handle handle = routine.Release();
-    handle.promise().state = state.get();
-    state->root = handle;
-    state->resumePoint = handle;
-    routines_.push_back(state);
-    Resume(*state);
-    return RoutineHandle(state);
+    const std::size_t slot = routines_.size();
+    state->slot = slot;
+    Routine::promise_type& promise = routine.handle_.promise();
+    promise.link = routine.handle_;
+    routines_.push_back(&promise);
+    try {
+        routineEntries_.push_back({&owner, state});
+    } catch (...) {
+        routines_.pop_back();
+        throw;
+    }
+    routine.Release();
+    RoutineHandle handle(state);
+    Resume(slot);
+    return handle;
 }
 
-void Runtime::Resume(RoutineState& state) {
-    state.running = true;
+void Runtime::Resume(std::size_t slot) {
+    const Routine::Handle current = routines_[slot]->link;
+    current.promise().status = RoutineStatus::Running;
     ++hookDepth_;
-    state.resumePoint.resume();
+    current.resume();
     --hookDepth_;
-    state.running = false;
-    if (state.finished || state.stopRequested) {
-        EndRoutine(state);
+    SettleRoutine(slot);
+}
+
+// After a resume: the routine ends here if its body returned or it was stopped while it ran.
+void Runtime::SettleRoutine(std::size_t slot) {
+    Routine::promise_type* promise = routines_[slot];
+    if (!promise) {
+        return;
+    }
+    if (routineEntries_[slot].state->stopRequested) {
+        --deferredStops_;
+        EndRoutine(slot, nullptr);
+    } else if (promise->status >= RoutineStatus::Finished) {
+        EndRoutine(slot, nullptr);
     }
 }
 
-void Runtime::EndRoutine(RoutineState& state) {
-    if (state.error) {
-        try {
-            std::rethrow_exception(state.error);
-        } catch (...) {
-            LogEscaped("a routine of " +
-                       (state.owner ? Describe(*state.owner) : std::string("a destroyed behaviour")));
-        }
-        state.error = nullptr;
+void Runtime::EndRoutine(std::size_t slot, std::exception_ptr error) {
+    Routine::promise_type* promise = std::exchange(routines_[slot], nullptr);
+    RoutineEntry& entry = routineEntries_[slot];
+    Behaviour* owner = std::exchange(entry.owner, nullptr);
+    entry.state->finished = true;
+    ++endedRoutines_;
+    if (promise->status == RoutineStatus::Failed) {
+        error = promise->TakeError();
     }
-    state.finished = true;
-    state.DestroyFrames();
-    routinesEnded_ = true;
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (...) {
+            LogEscaped("a routine of " + (owner ? Describe(*owner) : std::string("a destroyed behaviour")));
+        }
+    }
+    // Last, as it runs the destructors of the routine's locals, which may start or stop routines.
+    Routine::Handle::from_promise(*promise).destroy();
+}
+
+void Runtime::StopRoutineAt(std::size_t slot) {
+    routineEntries_[slot].state->stopRequested = true;
+    if (routines_[slot]->link.promise().status == RoutineStatus::Running) {
+        ++deferredStops_;
+    } else {
+        EndRoutine(slot, nullptr);
+    }
 }
 
 void Runtime::StopRoutine(Behaviour& owner, const RoutineHandle& handle) {
-    auto state = handle.Lock();
-    if (!state || state->owner != &owner || state->Ended()) {
+    const auto state = handle.Lock();
+    // The slot is checked against the list, as a handle may come from another runtime.
+    if (!state || state->Ended() || state->slot >= routineEntries_.size()) {
         return;
     }
-    state->stopRequested = true;
-    if (!state->running) {
-        EndRoutine(*state);
+    const RoutineEntry& entry = routineEntries_[state->slot];
+    if (entry.state != state || entry.owner != &owner) {
+        return;
     }
+    StopRoutineAt(state->slot);
 }
 
 void Runtime::StopAllRoutines(const Behaviour& owner) {
-    for (const auto& state : routines_) {
-        if (state->owner == &owner && !state->Ended()) {
-            state->stopRequested = true;
-            if (!state->running) {
-                EndRoutine(*state);
-            }
+    // By index: ending a routine runs its destructors, which may start others.
+    for (std::size_t slot = 0; slot < routineEntries_.size(); ++slot) {
+        const RoutineEntry& entry = routineEntries_[slot];
+        if (entry.owner == &owner && !entry.state->stopRequested) {
+            StopRoutineAt(slot);
         }
     }
 }
 
 std::size_t Runtime::routineCount() const {
     return static_cast<std::size_t>(
-        std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->Ended(); }));
+        std::count_if(routineEntries_.begin(), routineEntries_.end(),
+                      [](const RoutineEntry& entry) { return entry.owner && !entry.state->stopRequested; }));
+}
+
+bool Runtime::WaitIsOver(std::size_t slot, double now, double real) {
+    const Routine::promise_type& promise = routines_[slot]->link.promise();
+    switch (promise.status) {
+        case RoutineStatus::NextFrame:
+            return true;
+        case RoutineStatus::ScaledTime:
+            return now >= promise.detail.until;
+        case RoutineStatus::RealTime:
+            return real >= promise.detail.until;
+        case RoutineStatus::Condition:
+            try {
+                return promise.detail.condition->Ready();
+            } catch (...) {
+                EndRoutine(slot, std::current_exception());
+                return false;
+            }
+        case RoutineStatus::Running:  // further up the stack: this frame runs from inside it
+        case RoutineStatus::Finished:
+        case RoutineStatus::Failed:
+            return false;
+    }
+    return false;
 }
 
 void Runtime::ResumeRoutines() {
-    const std::int64_t frame = Time::frameCount();
     const double now = Time::time();
     const double real = Time::realtimeSinceStartup();
     ++hookDepth_;
-    // Routines started while this runs have already run to their first wait; they are not due.
-    const std::size_t count = routines_.size();
+    // Routines started while this runs have already run to their first wait; they are past the
+    // due ones, as is everything started earlier in this frame.
+    const std::size_t count = routinesDue_;
+    // Lean on purpose: with thousands of routines this loop is bound by how many frames the
+    // processor can fetch at once, and that shrinks with every instruction spent per routine.
     for (std::size_t i = 0; i < count; ++i) {
-        RoutineState& state = *routines_[i];
-        if (state.Ended() || state.running || state.waitFrame >= frame) {
+        const Routine::promise_type* root = routines_[i];
+        if (!root) {
             continue;
         }
-        bool due = false;
-        switch (state.waitKind) {
-            case RoutineWait::Kind::NextFrame:
-                due = true;
-                break;
-            case RoutineWait::Kind::ScaledTime:
-                due = now >= state.waitUntil;
-                break;
-            case RoutineWait::Kind::RealTime:
-                due = real >= state.waitUntil;
-                break;
-            case RoutineWait::Kind::Condition:
-                try {
-                    due = !state.ready || (*state.ready)();
-                } catch (...) {
-                    state.error = std::current_exception();
-                    EndRoutine(state);
-                    continue;
-                }
-                break;
+        const Routine::Handle current = root->link;
+        if (current.promise().status != RoutineStatus::NextFrame && !WaitIsOver(i, now, real)) {
+            continue;
         }
-        if (due) {
-            // Exceptions never leave a resume: the promise keeps them for EndRoutine to log.
-            state.running = true;
-            state.resumePoint.resume();
-            state.running = false;
-            if (state.finished || state.stopRequested) {
-                EndRoutine(state);
-            }
+        // Exceptions never leave a resume: the root keeps them for EndRoutine to log.
+        current.promise().status = RoutineStatus::Running;
+        current.resume();
+        if (root->status >= RoutineStatus::Finished || deferredStops_ > 0) [[unlikely]] {
+            SettleRoutine(i);
         }
     }
     --hookDepth_;
-    if (routinesEnded_) {
-        routinesEnded_ = false;
-        std::erase_if(routines_, [this](const auto& s) {
-            const bool remove = s->Ended() && !s->running;
-            routinesEnded_ |= s->Ended() && s->running;  // one still unwinding goes next time
-            return remove;
-        });
+    // Squeezing the list renumbers every routine, so it waits until a fair share has ended, and
+    // until no hook or routine that may hold a slot number is on the stack.
+    if (hookDepth_ == 0 && endedRoutines_ > 0 && endedRoutines_ * 16 >= routines_.size()) {
+        CompactRoutines();
     }
+}
+
+void Runtime::CompactRoutines() {
+    std::size_t write = 0;
+    std::size_t due = 0;
+    for (std::size_t read = 0; read < routines_.size(); ++read) {
+        Routine::promise_type* promise = routines_[read];
+        if (!promise) {
+            continue;
+        }
+        if (read < routinesDue_) {
+            ++due;
+        }
+        if (write != read) {
+            routines_[write] = promise;
+            routineEntries_[write] = std::move(routineEntries_[read]);
+        }
+        routineEntries_[write].state->slot = write;
+        ++write;
+    }
+    routines_.resize(write);
+    routineEntries_.resize(write);
+    routinesDue_ = due;
+    endedRoutines_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -949,6 +1051,8 @@ void Runtime::Step(double realDeltaSeconds) {
 
     Time::State& time = Time::state();
     time.frameCount += 1;
+    // Every routine listed by now began its wait in an earlier frame.
+    routinesDue_ = routines_.size();
     time.unscaledDeltaTime = static_cast<float>(realDeltaSeconds);
     time.realtime += realDeltaSeconds;
     const float capped = std::min(static_cast<float>(realDeltaSeconds), time.maximumDeltaTime);
@@ -1073,11 +1177,23 @@ void Runtime::DestroyEverything() {
             }
         }
     }
-    for (const auto& state : routines_) {
-        state->stopRequested = true;
-        state->DestroyFrames();
+    // By index: destroying frames runs destructors, which may start or stop routines.
+    for (std::size_t slot = 0; slot < routines_.size(); ++slot) {
+        if (Routine::promise_type* promise = std::exchange(routines_[slot], nullptr)) {
+            RoutineEntry& entry = routineEntries_[slot];
+            entry.owner = nullptr;
+            entry.state->stopRequested = true;
+            if (promise->status == RoutineStatus::Failed) {
+                promise->TakeError();
+            }
+            Routine::Handle::from_promise(*promise).destroy();
+        }
     }
     routines_.clear();
+    routineEntries_.clear();
+    routinesDue_ = 0;
+    endedRoutines_ = 0;
+    deferredStops_ = 0;
 }
 
 }  // namespace Engine

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -184,8 +186,12 @@ private:
     void RunPass(Call call, const char* hookName, std::uint8_t defaultBit);
     void RunFixedSteps();
     void ResumeRoutines();
-    void Resume(RoutineState& state);
-    void EndRoutine(RoutineState& state);
+    bool WaitIsOver(std::size_t slot, double now, double real);
+    void Resume(std::size_t slot);
+    void SettleRoutine(std::size_t slot);
+    void StopRoutineAt(std::size_t slot);
+    void EndRoutine(std::size_t slot, std::exception_ptr error);
+    void CompactRoutines();
     void RunSystems(FramePhase phase);
     void RunDeferredDestruction();
     bool LoadSceneNow(std::string_view name);
@@ -217,9 +223,22 @@ private:
     std::vector<PendingDestroy> pendingDestroys_;
     std::vector<std::unique_ptr<Object>> graveyard_;
 
-    std::vector<std::shared_ptr<RoutineState>> routines_;
-    std::uint64_t nextRoutineId_ = 1;
-    bool routinesEnded_ = false;
+    /// The root promise of every listed routine, in start order; null once the routine ended. The
+    /// routine phase reads this list and the frames it points to, nothing else.
+    std::vector<Routine::promise_type*> routines_;
+    struct RoutineEntry {
+        Behaviour* owner;  ///< null once the routine ended
+        std::shared_ptr<RoutineState> state;
+    };
+    /// Beside routines_, slot for slot: what the frame loop does not need.
+    std::vector<RoutineEntry> routineEntries_;
+    /// routines_[0, routinesDue_) were listed before this frame's clock advanced; the others began
+    /// their first wait in this frame, and no wait ends in the frame it began.
+    std::size_t routinesDue_ = 0;
+    /// Null slots in routines_, squeezed out once they are a fair share of the list.
+    std::size_t endedRoutines_ = 0;
+    /// Stops asked of routines while they ran; each takes effect when its resume returns.
+    int deferredStops_ = 0;
 
     std::vector<System> systems_;
     SystemId nextSystemId_ = 1;
