@@ -38,6 +38,7 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: all ${#packages[@]} packages present"
+  "$(dirname "$0")/fetch-fonts.sh"
   exit 0
 fi
 
@@ -51,3 +52,6 @@ if ! as_root apt-get install -y --no-install-recommends "${missing[@]}"; then
   as_root apt-get update
   as_root apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+
+# The UI fonts come from fonts-nanum: copy them into the resource folder.
+"$(dirname "$0")/fetch-fonts.sh"

@@ -94,6 +94,11 @@ bool Input::GetKeyDown(KeyCode key) {
     return state && state->GetKeyDown(key);
 }
 
+std::string Input::inputString() {
+    InputState* state = CurrentState();
+    return state ? state->inputString() : std::string();
+}
+
 bool Input::GetKeyUp(KeyCode key) {
     InputState* state = CurrentState();
     return state && state->GetKeyUp(key);

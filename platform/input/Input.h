@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/input/KeyCode.h"
@@ -46,6 +47,10 @@ public:
     /// A key or mouse button is held / went down this frame.
     static bool anyKey();
     static bool anyKeyDown();
+
+    /// Text typed this frame (see InputState::inputString): UTF-8, '\b' per Backspace press and
+    /// '\n' per Return press. A window host feeds it with InputEvent::TextEvents(SDL text).
+    static std::string inputString();
 
     /// Attaches a source to the running engine's input (the window host's events, a script).
     /// Without a running engine this logs an error.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <string_view>
+#include <vector>
 
 #include "platform/input/KeyCode.h"
 #include "platform/math/Vector2.h"
@@ -21,6 +23,7 @@ struct InputEvent {
         TouchMove,    ///< finger `fingerId` is now at `position`
         TouchEnd,     ///< finger `fingerId` lifted at `position`
         TouchCancel,  ///< finger `fingerId` was lost where it last was
+        Text,         ///< one typed code point, UTF-8 in `text` (what a text input field inserts)
     };
 
     Kind kind = Kind::PointerMove;
@@ -29,6 +32,10 @@ struct InputEvent {
     int button = 0;
     KeyCode key = KeyCode::None;
     int fingerId = 0;
+    /// Kind::Text only: the UTF-8 bytes of ONE code point, unused bytes zero. One code point per
+    /// event keeps the struct small (it is copied a lot); a host splits a typed string with
+    /// TextEvents. Editing keys are not text: Backspace and Return arrive as KeyDown events.
+    std::array<char, 4> text{};
 
     static InputEvent Press(int button, Vector2 position) { return {Kind::ButtonDown, position, button}; }
     static InputEvent Release(int button, Vector2 position) { return {Kind::ButtonUp, position, button}; }
@@ -48,9 +55,17 @@ struct InputEvent {
     static InputEvent TouchCancel(int fingerId) {
         return {Kind::TouchCancel, {}, 0, KeyCode::None, fingerId};
     }
+    /// A typed code point (an invalid one gives an event whose Problem() says so).
+    static InputEvent Text(char32_t codePoint);
+    /// One Text event per code point of `utf8`, in order (ill-formed bytes become U+FFFD): what a
+    /// window host does with SDL_TEXTINPUT.
+    static std::vector<InputEvent> TextEvents(std::string_view utf8);
+    /// Kind::Text: the typed code point's UTF-8 bytes; empty for other kinds.
+    std::string_view typedText() const;
 
     /// Why the event cannot be applied (a button other than 0-2, a key outside KeyCode, a negative
-    /// finger id, a position or delta that is not finite), or empty when it is well formed.
+    /// finger id, a position or delta that is not finite, typed text that is not one printable code
+    /// point), or empty when it is well formed.
     std::string_view Problem() const;
 };
 

@@ -142,6 +142,7 @@ void InputState::BeginFrame() {
     }
     frameStartPosition_ = position_;
     scroll_ = Vector2::zero;
+    inputString_.clear();
     std::erase_if(touches_, [](const TouchRecord& record) { return IsLifted(record.touch); });
     for (TouchRecord& record : touches_) {
         record.touch.phase = TouchPhase::Stationary;
@@ -168,8 +169,20 @@ InputState::Outcome InputState::Apply(const InputEvent& event) {
         case InputEvent::Kind::Scroll:
             scroll_ += event.position;
             return Outcome::Applied;
-        case InputEvent::Kind::KeyDown:
-            return ApplyKey(event.key, true);
+        case InputEvent::Kind::KeyDown: {
+            const Outcome outcome = ApplyKey(event.key, true);
+            if (outcome == Outcome::Applied) {
+                if (event.key == KeyCode::Backspace) {
+                    inputString_ += '\b';
+                } else if (event.key == KeyCode::Return) {
+                    inputString_ += '\n';
+                }
+            }
+            return outcome;
+        }
+        case InputEvent::Kind::Text:
+            inputString_ += event.typedText();
+            return Outcome::Applied;
         case InputEvent::Kind::KeyUp:
             return ApplyKey(event.key, false);
         case InputEvent::Kind::TouchBegin:

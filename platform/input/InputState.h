@@ -104,6 +104,13 @@ public:
     bool anyKey() const;
     bool anyKeyDown() const;
 
+    // Text -------------------------------------------------------------------------------------
+    /// What was typed this frame, in order: the UTF-8 of every Text event, with '\b' for each
+    /// Backspace press and '\n' for each Return press (key repeats included, so a held Backspace
+    /// keeps deleting), as text input fields consume it. Other editing keys (Delete, arrows,
+    /// Home, End) are read with GetKeyDown.
+    const std::string& inputString() const { return inputString_; }
+
     /// Events waiting for the next frame (see the class comment).
     std::size_t deferredEventCount() const { return deferred_.size(); }
 
@@ -155,6 +162,7 @@ private:
     Vector2 position_;
     Vector2 frameStartPosition_;
     Vector2 scroll_;
+    std::string inputString_;
 
     std::vector<TouchRecord> touches_;
     bool simulateMouseWithTouches_ = true;

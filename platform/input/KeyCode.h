@@ -72,10 +72,12 @@ enum class KeyCode {
     F10,
     F11,
     F12,
+    Home,
+    End,
 };
 
 /// One past the last key, for tables indexed by key.
-inline constexpr int kKeyCodeCount = static_cast<int>(KeyCode::F12) + 1;
+inline constexpr int kKeyCodeCount = static_cast<int>(KeyCode::End) + 1;
 
 /// True for a real key: inside the enumeration and not `None`.
 constexpr bool IsKey(KeyCode key) {

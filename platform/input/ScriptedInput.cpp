@@ -122,6 +122,13 @@ ScriptedInput& ScriptedInput::KeyDown(KeyCode key) {
     return Add(InputEvent::KeyDown(key));
 }
 
+ScriptedInput& ScriptedInput::Type(std::string_view utf8) {
+    for (const InputEvent& event : InputEvent::TextEvents(utf8)) {
+        Add(event);
+    }
+    return *this;
+}
+
 ScriptedInput& ScriptedInput::KeyUp(KeyCode key) {
     return Add(InputEvent::KeyUp(key));
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string_view>
 
 #include "platform/input/InputSource.h"
 
@@ -57,6 +58,8 @@ public:
     ScriptedInput& TouchEnd(int fingerId, Vector2 position);
     ScriptedInput& TouchCancel(int fingerId);
     ScriptedInput& Add(const InputEvent& event);
+    /// Typed text at the cursor: one Text event per code point, all in the cursor's frame.
+    ScriptedInput& Type(std::string_view utf8);
 
     // Gestures from the cursor on --------------------------------------------------------------
     /// A click at a screen point: press at the cursor's frame, release in the next.

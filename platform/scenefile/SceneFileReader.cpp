@@ -20,6 +20,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/scenefile/SceneFileJson.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Engine {
 
@@ -213,7 +214,8 @@ private:
         if (node.contains("prefab")) {
             return BuildInstance(node, parent, scope, path, depth);
         }
-        CheckKeys(node, {"name", "active", "layer", "tag", "transform", "components", "children"},
+        CheckKeys(node,
+                  {"name", "active", "layer", "tag", "transform", "rectTransform", "components", "children"},
                   "an object");
         SceneObject* object =
             MakeObject(node.contains("name") ? ReadString(node["name"], "\"name\"") : "", parent);
@@ -276,6 +278,42 @@ private:
         if (const auto transform = node.find("transform"); transform != node.end()) {
             ReadTransform(*transform, *object.transform());
         }
+        if (const auto rect = node.find("rectTransform"); rect != node.end()) {
+            ReadRectTransform(*rect, object);
+        }
+    }
+
+    /// Gives the object a RectTransform (replacing a plain Transform, keeping its placement) and
+    /// sets the parts given: anchors, pivot and size first, then the positions.
+    void ReadRectTransform(const Json& node, SceneObject& object) {
+        if (!node.is_object()) {
+            Fail(std::string("\"rectTransform\" must be an object, not ") + JsonKindName(node));
+        }
+        CheckKeys(
+            node,
+            {"anchorMin", "anchorMax", "pivot", "sizeDelta", "anchoredPosition", "offsetMin", "offsetMax"},
+            "\"rectTransform\"");
+        auto* rect = dynamic_cast<RectTransform*>(object.transform());
+        if (!rect) {
+            rect = object.AddComponent<RectTransform>();
+        }
+        const std::string savedField = field_;
+        const auto read = [&](const char* key, auto apply) {
+            if (const auto value = node.find(key); value != node.end()) {
+                field_ = std::string("rectTransform.") + key;
+                Vector2 vector;
+                ReadValue(*value, ValueRef(vector));
+                apply(vector);
+            }
+        };
+        read("anchorMin", [&](const Vector2& v) { rect->SetAnchorMin(v); });
+        read("anchorMax", [&](const Vector2& v) { rect->SetAnchorMax(v); });
+        read("pivot", [&](const Vector2& v) { rect->SetPivot(v); });
+        read("sizeDelta", [&](const Vector2& v) { rect->SetSizeDelta(v); });
+        read("anchoredPosition", [&](const Vector2& v) { rect->SetAnchoredPosition(v); });
+        read("offsetMin", [&](const Vector2& v) { rect->SetOffsetMin(v); });
+        read("offsetMax", [&](const Vector2& v) { rect->SetOffsetMax(v); });
+        field_ = savedField;
     }
 
     std::string ReadString(const Json& value, const char* what) const {
@@ -401,10 +439,10 @@ private:
 
     SceneObject* BuildInstance(const Json& node, Transform* parent, Scope& outer, const std::string& path,
                                int depth) {
-        CheckKeys(
-            node,
-            {"prefab", "name", "active", "layer", "tag", "transform", "overrides", "components", "children"},
-            "a prefab instance");
+        CheckKeys(node,
+                  {"prefab", "name", "active", "layer", "tag", "transform", "rectTransform", "overrides",
+                   "components", "children"},
+                  "a prefab instance");
         const std::string prefabPath = ReadString(node["prefab"], "\"prefab\"");
         const std::string key = PrefabKey(prefabPath);
         for (std::size_t i = 0; i < prefabStack_.size(); ++i) {
@@ -489,7 +527,8 @@ private:
                 Fail(std::string("an override must be a JSON object, not ") + JsonKindName(entry));
             }
             CheckKeys(entry,
-                      {"path", "component", "field", "value", "name", "active", "layer", "tag", "transform"},
+                      {"path", "component", "field", "value", "name", "active", "layer", "tag", "transform",
+                       "rectTransform"},
                       "an override");
             const std::string path = entry.contains("path") ? ReadString(entry["path"], "\"path\"") : "";
             objectPath_ = path.empty() ? instancePath : ChildPath(instancePath, path);

@@ -21,13 +21,18 @@ class SceneObject;
 /// OBJECT: { "name": "Board", "active": true, "layer": 0, "tag": "Untagged",
 ///           "transform": { "position": [x,y,z], "rotation": [x,y,z,w] or "euler": [x,y,z],
 ///                          "scale": [x,y,z] },
+///           "rectTransform": { "anchorMin": [x,y], "anchorMax": [x,y], "pivot": [x,y],
+///                              "sizeDelta": [x,y], "anchoredPosition": [x,y],
+///                              "offsetMin": [x,y], "offsetMax": [x,y] },
 ///           "components": [ { "type": "Oskel::Pennyroad::FbDice", "enabled": true,
 ///                             "fields": { "power": 3, ... } } ],
 ///           "children": [OBJECT, ...] }
 /// Every key is optional; unknown keys are errors (a typo must not pass silently). The transform
-/// is local to the parent. A component type is looked up in the reflection registry by qualified or
-/// simple name and must be registered with Engine::Component among its described bases; its
-/// "fields" are its described fields, inherited ones included. "enabled" exists for behaviours only.
+/// is local to the parent. "rectTransform" makes the object a UI element (its Transform becomes a
+/// RectTransform); its parts apply in the order listed, after "transform". A component type is looked up in
+/// the reflection registry by qualified or simple name and must be registered with Engine::Component among
+/// its described bases; its "fields" are its described fields, inherited ones included. "enabled" exists for
+/// behaviours only.
 ///
 /// A nested prefab instance is an OBJECT with "prefab": "Prefabs/Dice" instead of a tree: the named
 /// prefab is built in place (its root named as in its own file unless "name" is given), then

@@ -25,6 +25,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/scenefile/SceneFileDocument.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Engine {
 
@@ -50,6 +51,10 @@ bool IsMathsValue(const TypeInfo& type) {
 
 Json Vector(const Vector3& v) {
     return Json::array({ShortestDouble(v.x), ShortestDouble(v.y), ShortestDouble(v.z)});
+}
+
+Json Vector(const Vector2& v) {
+    return Json::array({ShortestDouble(v.x), ShortestDouble(v.y)});
 }
 
 }  // namespace
@@ -94,6 +99,14 @@ public:
                  {"rotation", Json::array({ShortestDouble(rotation.x), ShortestDouble(rotation.y),
                                            ShortestDouble(rotation.z), ShortestDouble(rotation.w)})},
                  {"scale", Vector(transform.localScale())}};
+        if (const auto* rect = dynamic_cast<const RectTransform*>(&transform)) {
+            // The anchored position goes last: the reader applies the parts in this order.
+            node["rectTransform"] = Json{{"anchorMin", Vector(rect->anchorMin())},
+                                         {"anchorMax", Vector(rect->anchorMax())},
+                                         {"pivot", Vector(rect->pivot())},
+                                         {"sizeDelta", Vector(rect->sizeDelta())},
+                                         {"anchoredPosition", Vector(rect->anchoredPosition())}};
+        }
         Json components = Json::array();
         for (Component* component : object.GetAllComponents()) {
             if (component == object.transform()) {

@@ -1,0 +1,163 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/input/Screen.h"
+#include "platform/reflect/Reflect.h"
+#include "platform/scene/Runtime.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
+
+ENGINE_REFLECT_DEFINE(Engine::CanvasScaleMode);
+ENGINE_REFLECT_DEFINE(Engine::Canvas);
+
+namespace Engine {
+
+namespace {
+
+float FiniteOr(float value, float fallback) {
+    return std::isfinite(value) ? value : fallback;
+}
+
+void Collect(const SceneObject& object, std::vector<Graphic*>& out, bool isRoot) {
+    if (!object.activeInHierarchy()) {
+        return;
+    }
+    if (!isRoot) {
+        // A nested canvas that is disabled hides its subtree, as a disabled root canvas does.
+        if (const Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->enabled()) {
+            return;
+        }
+    }
+    for (Graphic* graphic : object.GetComponents<Graphic>()) {
+        if (graphic->isActiveAndEnabled()) {
+            out.push_back(graphic);
+        }
+    }
+    for (int i = 0; i < object.childCount(); ++i) {
+        if (const SceneObject* child = object.GetChild(i); child && child->IsAlive()) {
+            Collect(*child, out, false);
+        }
+    }
+}
+
+}  // namespace
+
+void Canvas::Awake() {
+    if (!dynamic_cast<RectTransform*>(transform())) {
+        sceneObject()->AddComponent<RectTransform>();
+    }
+}
+
+void Canvas::OnEnable() {
+    if (UISystem* system = UISystem::Current()) {
+        system->Add(*this);
+    }
+    if (isRootCanvas()) {
+        UpdateLayout();
+    }
+}
+
+void Canvas::OnDisable() {
+    if (UISystem* system = UISystem::Current()) {
+        system->Remove(*this);
+    }
+}
+
+float Canvas::scaleFactor() const {
+    return computedScale_;
+}
+
+bool Canvas::isRootCanvas() const {
+    const SceneObject* object = sceneObject();
+    for (const SceneObject* node = object ? object->parent() : nullptr; node; node = node->parent()) {
+        if (node->GetComponent<Canvas>()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+RectTransform* Canvas::rectTransform() const {
+    return dynamic_cast<RectTransform*>(transform());
+}
+
+void Canvas::UpdateLayout() {
+    RectTransform* rect = rectTransform();
+    if (!rect) {
+        return;
+    }
+    if (isRootCanvas()) {
+        const float width = static_cast<float>(std::max(Screen::width(), 1));
+        const float height = static_cast<float>(std::max(Screen::height(), 1));
+        float scale = 1.0f;
+        if (scaleMode == CanvasScaleMode::ConstantPixelSize) {
+            scale = FiniteOr(scaleFactorSetting, 1.0f);
+        } else {
+            const float refWidth = FiniteOr(referenceResolution.x, 0.0f);
+            const float refHeight = FiniteOr(referenceResolution.y, 0.0f);
+            if (refWidth > 0.0f && refHeight > 0.0f) {
+                const float match = std::clamp(FiniteOr(matchWidthOrHeight, 0.0f), 0.0f, 1.0f);
+                const float logWidth = std::log2(width / refWidth);
+                const float logHeight = std::log2(height / refHeight);
+                scale = std::exp2(logWidth + (logHeight - logWidth) * match);
+            }
+        }
+        if (!(scale > 0.0001f)) {
+            scale = 0.0001f;
+        }
+        computedScale_ = scale;
+        rect->anchorMin_ = Vector2::zero;
+        rect->anchorMax_ = Vector2::zero;
+        rect->pivot_ = Vector2{0.5f, 0.5f};
+        rect->sizeDelta_ = Vector2{width / scale, height / scale};
+        rect->SetLocalScale(Vector3(scale, scale, 1.0f));
+        rect->SetRotation(Quaternion::identity);
+        rect->SetPosition(Vector3(width / 2.0f, height / 2.0f, 0.0f));
+        rect->applied_ = false;
+    } else if (const Canvas* parent = rect->sceneObject()->parent()
+                                          ? rect->sceneObject()->parent()->GetComponentInParent<Canvas>(true)
+                                          : nullptr) {
+        computedScale_ = parent->scaleFactor();
+    }
+    rect->ApplySubtree();
+}
+
+std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
+    std::vector<Graphic*> graphics;
+    if (const SceneObject* object = sceneObject(); object && isActiveAndEnabled()) {
+        Collect(*object, graphics, true);
+    }
+    return graphics;
+}
+
+std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
+    UISystem* system = UISystem::Current();
+    if (!system) {
+        return {};
+    }
+    std::vector<Canvas*> roots;
+    for (Canvas* canvas : system->canvases()) {
+        if (canvas->isActiveAndEnabled() && canvas->isRootCanvas()) {
+            roots.push_back(canvas);
+        }
+    }
+    if (roots.size() > 1) {
+        std::unordered_map<const SceneObject*, std::size_t> order;
+        std::size_t index = 0;
+        Runtime::Current()->ForEachObject(false, [&](SceneObject& object) { order[&object] = index++; });
+        std::stable_sort(roots.begin(), roots.end(), [&](const Canvas* a, const Canvas* b) {
+            if (a->sortingOrder != b->sortingOrder) {
+                return a->sortingOrder < b->sortingOrder;
+            }
+            return order[a->sceneObject()] < order[b->sceneObject()];
+        });
+    }
+    return roots;
+}
+
+}  // namespace Engine

@@ -1,0 +1,128 @@
+#include "platform/ui/Image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "platform/log/LogConsole.h"
+#include "platform/reflect/Reflect.h"
+#include "platform/resources/Texture2D.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIDrawList.h"
+
+ENGINE_REFLECT_DEFINE(Engine::ImageType);
+ENGINE_REFLECT_DEFINE(Engine::FillMethod);
+ENGINE_REFLECT_DEFINE(Engine::Image);
+
+namespace Engine {
+
+namespace {
+
+Vector2 MapUv(const Rect& rect, const Rect& uv, const Vector2& point) {
+    const float u = rect.width != 0.0f ? (point.x - rect.x) / rect.width : 0.0f;
+    const float v = rect.height != 0.0f ? (point.y - rect.y) / rect.height : 0.0f;
+    return {uv.x + u * uv.width, uv.y + v * uv.height};
+}
+
+// The point where a ray from the centre at `angle` (radians, 0 = up, clockwise) leaves the rect.
+Vector2 EdgePoint(const Rect& rect, float angle) {
+    const Vector2 centre = rect.center();
+    const float dx = std::sin(angle);
+    const float dy = std::cos(angle);
+    const float halfWidth = rect.width / 2.0f;
+    const float halfHeight = rect.height / 2.0f;
+    const float tx = std::fabs(dx) > 1e-6f ? halfWidth / std::fabs(dx) : 1e30f;
+    const float ty = std::fabs(dy) > 1e-6f ? halfHeight / std::fabs(dy) : 1e30f;
+    const float t = std::min(tx, ty);
+    return {centre.x + dx * t, centre.y + dy * t};
+}
+
+}  // namespace
+
+void Image::Populate(UIMeshBuilder& builder) {
+    const RectTransform* rectTransform = this->rectTransform();
+    if (!rectTransform) {
+        return;
+    }
+    UITextureSource texture;
+    Rect uv(0.0f, 0.0f, 1.0f, 1.0f);
+    if (sprite.WasAssigned()) {
+        const Sprite* picture = sprite.get();
+        Texture2D* pixels = picture ? picture->texture() : nullptr;
+        if (!pixels || pixels->width() <= 0 || pixels->height() <= 0) {
+            if (!reportedMissing_) {
+                reportedMissing_ = true;
+                LogConsole::Error("Image on '" + sceneObject()->name() +
+                                  "': its sprite (or the sprite's texture) is gone; nothing is drawn");
+            }
+            return;
+        }
+        texture.kind = UITextureSource::Kind::Texture;
+        texture.texture = pixels;
+        const Rect& area = picture->rect();
+        const auto w = static_cast<float>(pixels->width());
+        const auto h = static_cast<float>(pixels->height());
+        uv = Rect(area.x / w, area.y / h, area.width / w, area.height / h);
+    }
+    const Rect rect = rectTransform->rect();
+    const float amount = std::isfinite(fillAmount) ? std::clamp(fillAmount, 0.0f, 1.0f) : 0.0f;
+    if (type == ImageType::Simple || amount >= 1.0f) {
+        builder.AddQuad(texture, rect, uv, color);
+        return;
+    }
+    if (amount <= 0.0f) {
+        return;
+    }
+    if (fillMethod == FillMethod::Horizontal || fillMethod == FillMethod::Vertical) {
+        Rect part = rect;
+        if (fillMethod == FillMethod::Horizontal) {
+            part.width = rect.width * amount;
+            if (fillOrigin == 1) {
+                part.x = rect.xMax() - part.width;
+            }
+        } else {
+            part.height = rect.height * amount;
+            if (fillOrigin == 1) {
+                part.y = rect.yMax() - part.height;
+            }
+        }
+        const Vector2 lo = MapUv(rect, uv, part.min());
+        const Vector2 hi = MapUv(rect, uv, part.max());
+        builder.AddQuad(texture, part, Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y), color);
+        return;
+    }
+    // Radial: a fan from the centre through the rectangle's edge, adding the corners it passes.
+    constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
+    const float start = static_cast<float>(std::clamp(fillOrigin, 0, 3)) * kTau / 4.0f;
+    const float sweep = amount * kTau * (fillClockwise ? 1.0f : -1.0f);
+    std::vector<float> angles{start};
+    const float cornerAngles[4] = {
+        std::atan2(rect.width, rect.height), kTau / 2.0f - std::atan2(rect.width, rect.height),
+        kTau / 2.0f + std::atan2(rect.width, rect.height), kTau - std::atan2(rect.width, rect.height)};
+    const float direction = fillClockwise ? 1.0f : -1.0f;
+    for (int turn = -2; turn <= 2; ++turn) {
+        for (float corner : cornerAngles) {
+            const float a = corner + static_cast<float>(turn) * kTau;
+            const float along = (a - start) * direction;
+            if (along > 0.0f && along < std::fabs(sweep)) {
+                angles.push_back(a);
+            }
+        }
+    }
+    std::sort(angles.begin() + 1, angles.end(),
+              [&](float a, float b) { return (a - start) * direction < (b - start) * direction; });
+    angles.push_back(start + sweep);
+    std::vector<Vector2> positions{rect.center()};
+    for (float angle : angles) {
+        positions.push_back(EdgePoint(rect, angle));
+    }
+    std::vector<Vector2> uvs;
+    for (const Vector2& point : positions) {
+        uvs.push_back(MapUv(rect, uv, point));
+    }
+    builder.AddFan(texture, positions, uvs, color);
+}
+
+}  // namespace Engine

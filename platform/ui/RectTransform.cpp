@@ -1,0 +1,208 @@
+#include "platform/ui/RectTransform.h"
+
+#include <cmath>
+
+#include "platform/reflect/Reflect.h"
+#include "platform/scene/SceneObject.h"
+
+ENGINE_REFLECT_DEFINE(Engine::RectTransform);
+
+namespace Engine {
+
+namespace {
+
+const RectTransform* ParentRect(const Transform& transform) {
+    return dynamic_cast<const RectTransform*>(transform.parent());
+}
+
+Vector2 Lerp(const Vector2& a, const Vector2& b, const Vector2& t) {
+    return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
+}
+
+}  // namespace
+
+Rect RectTransform::parentRect() const {
+    const RectTransform* parent = ParentRect(*this);
+    return parent ? parent->rect() : Rect();
+}
+
+Vector2 RectTransform::AnchorReference() const {
+    const Rect parent = parentRect();
+    const Vector2 boxMin{parent.x + anchorMin_.x * parent.width, parent.y + anchorMin_.y * parent.height};
+    const Vector2 boxMax{parent.x + anchorMax_.x * parent.width, parent.y + anchorMax_.y * parent.height};
+    return Lerp(boxMin, boxMax, pivot_);
+}
+
+Rect RectTransform::rect() const {
+    const Rect parent = parentRect();
+    const Vector2 size{(anchorMax_.x - anchorMin_.x) * parent.width + sizeDelta_.x,
+                       (anchorMax_.y - anchorMin_.y) * parent.height + sizeDelta_.y};
+    return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
+}
+
+Vector2 RectTransform::anchoredPosition() const {
+    const Vector3 local = localPosition();
+    const Vector2 reference =
+        applied_ && appliedParent_.get() == parent() ? appliedReference_ : AnchorReference();
+    return {local.x - reference.x, local.y - reference.y};
+}
+
+void RectTransform::SetAnchoredPosition(const Vector2& value) {
+    const Vector2 reference = AnchorReference();
+    SetLocalPosition({reference.x + value.x, reference.y + value.y, localPosition().z});
+    applied_ = true;
+    appliedReference_ = reference;
+    appliedParent_ = parent();
+}
+
+void RectTransform::ApplyLayout() {
+    // The anchored position stays what it was relative to the reference it was placed from; a
+    // new parent keeps the world position instead (the local one was already converted).
+    SetAnchoredPosition(anchoredPosition());
+}
+
+void RectTransform::ApplySubtree() {
+    ApplyLayout();
+    SceneObject* object = sceneObject();
+    if (!object) {
+        return;
+    }
+    for (int i = 0; i < object->childCount(); ++i) {
+        SceneObject* child = object->GetChild(i);
+        if (child && child->IsAlive()) {
+            if (auto* rect = dynamic_cast<RectTransform*>(child->transform())) {
+                rect->ApplySubtree();
+            }
+        }
+    }
+}
+
+void RectTransform::ForceUpdateRectTransforms() {
+    ApplySubtree();
+}
+
+template <class F>
+void RectTransform::Change(F&& change) {
+    const Vector2 anchored = anchoredPosition();
+    change();
+    SetAnchoredPosition(anchored);
+    SceneObject* object = sceneObject();
+    if (!object) {
+        return;
+    }
+    for (int i = 0; i < object->childCount(); ++i) {
+        SceneObject* child = object->GetChild(i);
+        if (child && child->IsAlive()) {
+            if (auto* rect = dynamic_cast<RectTransform*>(child->transform())) {
+                rect->ApplySubtree();
+            }
+        }
+    }
+}
+
+void RectTransform::SetAnchorMin(const Vector2& value) {
+    Change([&] { anchorMin_ = value; });
+}
+void RectTransform::SetAnchorMax(const Vector2& value) {
+    Change([&] { anchorMax_ = value; });
+}
+void RectTransform::SetPivot(const Vector2& value) {
+    Change([&] { pivot_ = value; });
+}
+void RectTransform::SetSizeDelta(const Vector2& value) {
+    Change([&] { sizeDelta_ = value; });
+}
+
+Vector2 RectTransform::offsetMin() const {
+    const Vector2 anchored = anchoredPosition();
+    return {anchored.x - sizeDelta_.x * pivot_.x, anchored.y - sizeDelta_.y * pivot_.y};
+}
+
+Vector2 RectTransform::offsetMax() const {
+    const Vector2 anchored = anchoredPosition();
+    return {anchored.x + sizeDelta_.x * (1.0f - pivot_.x), anchored.y + sizeDelta_.y * (1.0f - pivot_.y)};
+}
+
+void RectTransform::SetOffsetMin(const Vector2& value) {
+    const Vector2 change = value - offsetMin();
+    const Vector2 anchored = anchoredPosition();
+    Change([&] { sizeDelta_ = sizeDelta_ - change; });
+    SetAnchoredPosition(
+        {anchored.x + change.x * (1.0f - pivot_.x), anchored.y + change.y * (1.0f - pivot_.y)});
+}
+
+void RectTransform::SetOffsetMax(const Vector2& value) {
+    const Vector2 change = value - offsetMax();
+    const Vector2 anchored = anchoredPosition();
+    Change([&] { sizeDelta_ = sizeDelta_ + change; });
+    SetAnchoredPosition({anchored.x + change.x * pivot_.x, anchored.y + change.y * pivot_.y});
+}
+
+std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
+    const Rect r = rect();
+    return {Vector3(r.xMin(), r.yMin(), 0.0f), Vector3(r.xMin(), r.yMax(), 0.0f),
+            Vector3(r.xMax(), r.yMax(), 0.0f), Vector3(r.xMax(), r.yMin(), 0.0f)};
+}
+
+std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
+    std::array<Vector3, 4> corners = GetLocalCorners();
+    for (Vector3& corner : corners) {
+        corner = TransformPoint(corner);
+    }
+    return corners;
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    const Vector2 parentSize = parentRect().size();
+    Vector2 delta = sizeDelta_;
+    if (axis == Axis::Horizontal) {
+        delta.x = size - parentSize.x * (anchorMax_.x - anchorMin_.x);
+    } else {
+        delta.y = size - parentSize.y * (anchorMax_.y - anchorMin_.y);
+    }
+    SetSizeDelta(delta);
+}
+
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+    const bool horizontal = edge == Edge::Left || edge == Edge::Right;
+    const bool fromEnd = edge == Edge::Right || edge == Edge::Top;
+    const float anchor = fromEnd ? 1.0f : 0.0f;
+    Change([&] {
+        if (horizontal) {
+            anchorMin_.x = anchorMax_.x = anchor;
+            sizeDelta_.x = size;
+        } else {
+            anchorMin_.y = anchorMax_.y = anchor;
+            sizeDelta_.y = size;
+        }
+    });
+    Vector2 anchored = anchoredPosition();
+    const float offset = fromEnd ? -inset - size * (1.0f - (horizontal ? pivot_.x : pivot_.y))
+                                 : inset + size * (horizontal ? pivot_.x : pivot_.y);
+    if (horizontal) {
+        anchored.x = offset;
+    } else {
+        anchored.y = offset;
+    }
+    SetAnchoredPosition(anchored);
+}
+
+bool RectTransform::ContainsScreenPoint(const Vector2& screenPoint) const {
+    const Vector3 local = InverseTransformPoint(Vector3(screenPoint.x, screenPoint.y, 0.0f));
+    const Rect r = rect();
+    if (!std::isfinite(local.x) || !std::isfinite(local.y) || r.width <= 0.0f || r.height <= 0.0f) {
+        return false;
+    }
+    return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
+}
+
+SceneObject* CreateUIObject(std::string name, Transform* parent) {
+    SceneObject* object = SceneObject::Create(std::move(name), parent);
+    if (object) {
+        // A new element starts on its anchors, whatever its parent's rectangle.
+        object->AddComponent<RectTransform>()->SetAnchoredPosition(Vector2::zero);
+    }
+    return object;
+}
+
+}  // namespace Engine

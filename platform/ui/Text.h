@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+
+#include <boost/describe/class.hpp>
+
+#include "platform/font/Font.h"
+#include "platform/font/FontStyle.h"
+#include "platform/font/TextAnchor.h"
+#include "platform/font/TextLayout.h"
+#include "platform/reflect/ReflectDeclare.h"
+#include "platform/scene/Ref.h"
+#include "platform/ui/Graphic.h"
+
+namespace Engine {
+
+/// A label: `text` laid out in the rectangle (TextLayout) with the font (the bundled one when none
+/// is set), size, style, colour, alignment, wrapping and line spacing given here; with
+/// `supportRichText`, <b>, <i>, <color=…> and <size=…> tags are honoured (see RichText). Glyphs are
+/// rasterised at the canvas's pixel scale, so text stays sharp on any screen. A font that was set
+/// but is gone, or no font at all, draws nothing and is reported once per label. The fields are
+/// read when the label is drawn or measured.
+class Text : public Graphic {
+public:
+    std::string text;
+    Ref<Font> font;
+    int fontSize = 14;
+    FontStyle fontStyle = FontStyle::Normal;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    float lineSpacing = 1.0f;
+    bool supportRichText = true;
+
+    Text() { color = Color(0.196f, 0.196f, 0.196f, 1.0f); }
+
+    /// The font drawn with: `font`, else Font::Default(); null when neither is there.
+    Font* activeFont() const;
+    /// The layout as drawn now: quads and lines in screen pixels.
+    TextLayoutResult Layout() const;
+    /// Size the text wants without wrapping, in canvas units.
+    float preferredWidth() const;
+    float preferredHeight() const;
+
+    /// Draws a caret before code point `index` of the shown text (an input field's); -1 for none.
+    void SetCaret(int index) { caret_ = index; }
+    int caret() const { return caret_; }
+
+    void Populate(UIMeshBuilder& builder) override;
+
+private:
+    TextSettings Settings(float& pixelScale) const;
+
+    int caret_ = -1;
+    mutable bool reportedMissing_ = false;
+
+    BOOST_DESCRIBE_CLASS(Text, (Graphic),
+                         (text, font, fontSize, fontStyle, alignment, horizontalOverflow, verticalOverflow,
+                          lineSpacing, supportRichText),
+                         (), ())
+};
+
+}  // namespace Engine
+
+ENGINE_REFLECT_DECLARE(Engine::Text);

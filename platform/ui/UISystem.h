@@ -1,0 +1,59 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/scene/Ref.h"
+#include "platform/scene/Runtime.h"
+
+namespace Engine {
+
+class Canvas;
+class EventSystem;
+class Selectable;
+
+/// The UI's part of one runtime (`runtime.Service<UISystem>()`): the live canvases, selectables
+/// and event systems, and the frame hook that drives them.
+///
+/// In every frame's Input phase, right after the input state has taken this frame's input, it
+/// applies the layout of every root canvas, then lets the current EventSystem turn the pointer into
+/// UI events. So buttons react in the frame the click shows, before any Update of that frame, and
+/// every Update sees the same selection. Text input is consumed by the focused InputField in its
+/// Update.
+class UISystem {
+public:
+    explicit UISystem(Runtime& runtime);
+    ~UISystem();
+    UISystem(const UISystem&) = delete;
+    UISystem& operator=(const UISystem&) = delete;
+
+    /// The running engine's, or null without one.
+    static UISystem* Current();
+
+    void Add(Canvas& canvas);
+    void Remove(Canvas& canvas);
+    void Add(Selectable& selectable);
+    void Remove(Selectable& selectable);
+    void Add(EventSystem& eventSystem);
+    void Remove(EventSystem& eventSystem);
+
+    std::vector<Canvas*> canvases() const;
+    std::vector<Selectable*> selectables() const;
+    /// The most recently enabled event system still enabled, or null.
+    EventSystem* currentEventSystem() const;
+
+    /// Applies every root canvas's layout.
+    void UpdateLayout();
+    /// Brings every selectable's colour tint up to date.
+    void UpdateTints();
+
+private:
+    void RunInputPhase();
+
+    Runtime& runtime_;
+    Runtime::SystemId systemId_ = 0;
+    std::vector<Ref<Canvas>> canvases_;
+    std::vector<Ref<Selectable>> selectables_;
+    std::vector<Ref<EventSystem>> eventSystems_;
+};
+
+}  // namespace Engine
