@@ -1,0 +1,526 @@
+#include "platform/web/HttpListener.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+
+#include "platform/log/LogConsole.h"
+#include "platform/tasks/ThreadPool.h"
+#include "platform/web/HttpStatusCode.h"
+
+namespace Engine {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+struct Prefix {
+    bool secure = false;
+    bool loopback = false;
+    int port = 0;
+    std::string path;
+};
+
+Prefix ParsePrefix(const std::string& text) {
+    const auto fail = [&](const std::string& why) {
+        return std::invalid_argument("HttpListener: invalid prefix '" + text + "': " + why);
+    };
+    Prefix prefix;
+    std::string_view rest = text;
+    if (rest.substr(0, 7) == "http://") {
+        rest.remove_prefix(7);
+    } else if (rest.substr(0, 8) == "https://") {
+        prefix.secure = true;
+        rest.remove_prefix(8);
+    } else {
+        throw fail("it must start with http:// or https://");
+    }
+    const std::size_t slash = rest.find('/');
+    if (slash == std::string_view::npos)
+        throw fail("it must end with '/'");
+    const std::string_view authority = rest.substr(0, slash);
+    prefix.path = std::string(rest.substr(slash));
+    if (prefix.path.back() != '/')
+        throw fail("it must end with '/'");
+    std::string_view host = authority;
+    std::string_view port;
+    if (!authority.empty() && authority.front() == '[') {
+        const std::size_t close = authority.find(']');
+        if (close == std::string_view::npos)
+            throw fail("unclosed '['");
+        host = authority.substr(1, close - 1);
+        if (close + 1 < authority.size()) {
+            if (authority[close + 1] != ':')
+                throw fail("text after the address");
+            port = authority.substr(close + 2);
+        }
+    } else if (const std::size_t colon = authority.rfind(':'); colon != std::string_view::npos) {
+        host = authority.substr(0, colon);
+        port = authority.substr(colon + 1);
+    }
+    if (host.empty())
+        throw fail("no host");
+    if (port.empty()) {
+        prefix.port = prefix.secure ? 443 : 80;
+    } else {
+        int value = 0;
+        for (const char c : port) {
+            if (c < '0' || c > '9' || value > 65535)
+                throw fail("bad port");
+            value = value * 10 + (c - '0');
+        }
+        if (value > 65535 || port.size() > 5)
+            throw fail("bad port");
+        prefix.port = value;
+    }
+    prefix.loopback = host == "localhost" || host == "127.0.0.1" || host == "::1";
+    return prefix;
+}
+
+/// Closed when the listener stops; a response from a handler passes it only while open, so no
+/// handler thread can reach a connection once the io context is being torn down.
+struct Gate {
+    std::mutex mutex;
+    bool open = true;
+};
+
+struct Listening {
+    bool secure = false;
+    bool loopback = false;
+    int requestedPort = 0;
+    int port = 0;
+    std::vector<std::string> paths;
+    std::unique_ptr<tcp::acceptor> acceptor;
+};
+
+struct Shared {
+    HttpListenerOptions options;
+    HttpListener::Handler handler;
+    std::shared_ptr<Gate> gate;
+};
+
+bool PathServed(const Listening& listening, std::string_view target) {
+    std::string path(target.substr(0, target.find('?')));
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    return std::any_of(listening.paths.begin(), listening.paths.end(), [&](const std::string& prefix) {
+        return path.compare(0, prefix.size(), prefix) == 0;
+    });
+}
+
+HttpEndPoint ToEndPoint(const tcp::endpoint& endpoint) {
+    asio::ip::address address = endpoint.address();
+    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+        address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    }
+    return HttpEndPoint{address.to_string(), endpoint.port()};
+}
+
+class SessionBase : public std::enable_shared_from_this<SessionBase> {
+public:
+    virtual ~SessionBase() = default;
+    /// Hands a finished response to the connection's strand; any thread.
+    virtual void Deliver(HttpListenerResponse::Message message) = 0;
+};
+
+template <bool Tls>
+class Session final : public SessionBase {
+    using Stream = std::conditional_t<Tls, beast::ssl_stream<beast::tcp_stream>, beast::tcp_stream>;
+
+public:
+    Session(tcp::socket&& socket, const Shared& shared, const Listening& listening,
+            asio::ssl::context& tls) requires Tls : stream_(std::move(socket), tls),
+                                                    timer_(stream_.get_executor()),
+                                                    shared_(shared),
+                                                    listening_(listening) {}
+    Session(tcp::socket&& socket, const Shared& shared, const Listening& listening) requires(!Tls)
+        : stream_(std::move(socket)),
+          timer_(stream_.get_executor()),
+          shared_(shared),
+          listening_(listening) {}
+
+    void Run() {
+        asio::dispatch(stream_.get_executor(), [self = Self()] { self->Begin(); });
+    }
+
+    void Deliver(HttpListenerResponse::Message message) override {
+        asio::post(stream_.get_executor(), [self = Self(), message = std::move(message)]() mutable {
+            self->Send(std::move(message));
+        });
+    }
+
+private:
+    std::shared_ptr<Session> Self() { return std::static_pointer_cast<Session>(shared_from_this()); }
+    beast::tcp_stream& Lowest() { return beast::get_lowest_layer(stream_); }
+
+    void Begin() {
+        if constexpr (Tls) {
+            Lowest().expires_after(shared_.options.writeTimeout);
+            stream_.async_handshake(asio::ssl::stream_base::server, [self = Self()](beast::error_code ec) {
+                if (ec)
+                    return self->Close();
+                self->ReadRequest();
+            });
+        } else {
+            ReadRequest();
+        }
+    }
+
+    void ReadRequest() {
+        parser_.emplace();
+        parser_->header_limit(static_cast<std::uint32_t>(std::min<std::size_t>(
+            shared_.options.maxHeaderBytes, std::numeric_limits<std::uint32_t>::max())));
+        parser_->body_limit(shared_.options.maxBodyBytes);
+        Lowest().expires_after(shared_.options.readTimeout);
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = Self()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+    }
+
+    void OnRead(beast::error_code ec) {
+        if (ec == http::error::end_of_stream)
+            return Shutdown();
+        if (ec) {
+            if (ec == http::error::header_limit)
+                return SendError(431);
+            if (ec == http::error::body_limit)
+                return SendError(413);
+            const bool malformed = ec.category() == make_error_code(http::error::bad_target).category() &&
+                                   ec != http::error::partial_message;
+            if (malformed)
+                return SendError(400);
+            return Close();  // a timeout, a reset or a client that left mid-request
+        }
+        http::request<http::string_body>& request = parser_->get();
+        version_ = request.version();
+        keepAlive_ = request.keep_alive();
+        head_ = request.method() == http::verb::head;
+        if (!PathServed(listening_, request.target()))
+            return SendError(404, true);
+
+        HttpListenerRequest::Parts parts;
+        parts.method = std::string(request.method_string());
+        parts.rawUrl = std::string(request.target());
+        parts.versionMajor = static_cast<int>(version_ / 10);
+        parts.versionMinor = static_cast<int>(version_ % 10);
+        for (const auto& field : request) {
+            try {
+                parts.headers.Add(std::string(field.name_string()), std::string(field.value()));
+            } catch (const std::invalid_argument&) {
+                return SendError(400);
+            }
+        }
+        parts.body = std::move(request.body());
+        beast::error_code ignored;
+        parts.remote = ToEndPoint(Lowest().socket().remote_endpoint(ignored));
+        parts.local = ToEndPoint(Lowest().socket().local_endpoint(ignored));
+        parts.secure = Tls;
+        parts.keepAlive = keepAlive_;
+        const std::string host = parts.headers.Get("Host").value_or(parts.local.ToString());
+        parts.url = std::string(Tls ? "https://" : "http://") + host + parts.rawUrl;
+        parser_.reset();
+
+        const std::shared_ptr<Gate> gate = shared_.gate;
+        std::weak_ptr<SessionBase> weak = shared_from_this();
+        HttpListenerResponse::Sender sender = [gate, weak](HttpListenerResponse::Message message) {
+            std::lock_guard lock(gate->mutex);
+            if (!gate->open)
+                return;
+            if (const std::shared_ptr<SessionBase> session = weak.lock())
+                session->Deliver(std::move(message));
+        };
+        auto context = std::make_shared<HttpListenerContext>(std::move(parts), std::move(sender));
+
+        // Nothing else holds the session while the handler runs: this wait does, until Send.
+        timer_.expires_at(asio::steady_timer::time_point::max());
+        timer_.async_wait([self = Self()](beast::error_code) {});
+
+        const HttpListener::Handler& handler = shared_.handler;
+        const bool posted = ThreadPool::Shared().Post([context, handler]() mutable {
+            try {
+                handler(context);
+            } catch (const std::exception& error) {
+                LogConsole::Error(std::string("HttpListener: the request handler failed: ") + error.what());
+                HttpListenerResponse& response = context->Response();
+                if (!response.IsClosed()) {
+                    response.SetStatusCode(500);
+                    response.Close();
+                }
+            }
+        });
+        if (!posted) {
+            context->Response().SetStatusCode(503);
+            context->Response().Close();
+        }
+    }
+
+    void SendError(int code, bool keepOpen = false) {
+        HttpListenerResponse::Message message;
+        message.statusCode = code;
+        message.statusDescription = std::string(HttpStatusCode::ReasonPhrase(code));
+        message.body = message.statusDescription;
+        message.headers.Add("Content-Type", "text/plain; charset=utf-8");
+        message.keepAlive = keepOpen;
+        if (!keepOpen)
+            keepAlive_ = false;
+        if (version_ == 0)
+            version_ = 11;
+        Send(std::move(message));
+    }
+
+    void Send(HttpListenerResponse::Message message) {
+        timer_.cancel();
+        response_ = {};
+        response_.version(version_);
+        response_.result(static_cast<unsigned>(message.statusCode));
+        response_.reason(message.statusDescription);
+        for (const auto& [name, value] : message.headers)
+            response_.insert(name, value);
+        const bool keep = keepAlive_ && message.keepAlive;
+        if (head_) {
+            response_.set(http::field::content_length, std::to_string(message.body.size()));
+        } else {
+            response_.body() = std::move(message.body);
+            response_.prepare_payload();
+        }
+        response_.keep_alive(keep);
+        Lowest().expires_after(shared_.options.writeTimeout);
+        http::async_write(stream_, response_, [self = Self(), keep](beast::error_code ec, std::size_t) {
+            if (ec)
+                return self->Close();
+            if (!keep)
+                return self->Shutdown();
+            self->ReadRequest();
+        });
+    }
+
+    void Shutdown() {
+        if constexpr (Tls) {
+            Lowest().expires_after(std::chrono::seconds(1));
+            stream_.async_shutdown([self = Self()](beast::error_code) { self->Close(); });
+        } else {
+            beast::error_code ignored;
+            Lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
+        }
+    }
+
+    void Close() {
+        beast::error_code ignored;
+        Lowest().socket().close(ignored);
+    }
+
+    Stream stream_;
+    asio::steady_timer timer_;
+    const Shared& shared_;
+    const Listening& listening_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    http::response<http::string_body> response_;
+    unsigned version_ = 11;
+    bool keepAlive_ = true;
+    bool head_ = false;
+};
+
+}  // namespace
+
+struct HttpListener::Core {
+    Shared shared;
+    // Declared before the io context, so it outlives the TLS streams its handlers destroy.
+    std::optional<asio::ssl::context> tls;
+    asio::io_context io;
+    std::vector<std::unique_ptr<Listening>> listenings;
+    std::vector<std::size_t> prefixListening;  // per prefix, its index in listenings
+    std::vector<std::thread> threads;
+
+    void Accept(Listening& listening) {
+        listening.acceptor->async_accept(
+            asio::make_strand(io), [this, &listening](beast::error_code ec, tcp::socket socket) {
+                if (ec == asio::error::operation_aborted || !listening.acceptor->is_open())
+                    return;
+                if (!ec) {
+                    beast::error_code ignored;
+                    socket.set_option(tcp::no_delay(true), ignored);
+                    if (listening.secure) {
+                        std::make_shared<Session<true>>(std::move(socket), shared, listening, *tls)->Run();
+                    } else {
+                        std::make_shared<Session<false>>(std::move(socket), shared, listening)->Run();
+                    }
+                }
+                Accept(listening);
+            });
+    }
+
+    ~Core() {
+        {
+            std::lock_guard lock(shared.gate->mutex);
+            shared.gate->open = false;
+        }
+        io.stop();
+        for (std::thread& thread : threads)
+            thread.join();
+        // With no thread left running, the acceptors can close, and the io context's destructor
+        // then frees every connection still waiting in it.
+        listenings.clear();
+    }
+};
+
+HttpListener::HttpListener(HttpListenerOptions options) : options_(std::move(options)) {}
+
+HttpListener::~HttpListener() {
+    Stop();
+}
+
+void HttpListener::AddPrefix(const std::string& prefix) {
+    if (core_)
+        throw std::logic_error("HttpListener: prefixes are added before Start");
+    ParsePrefix(prefix);
+    prefixes_.push_back(prefix);
+}
+
+void HttpListener::SetHandler(Handler handler) {
+    if (core_)
+        throw std::logic_error("HttpListener: the handler is set before Start");
+    handler_ = std::move(handler);
+}
+
+bool HttpListener::Start() {
+    if (core_)
+        return true;
+    const auto fail = [](const std::string& message) {
+        LogConsole::Error("HttpListener: " + message);
+        return false;
+    };
+    if (prefixes_.empty())
+        return fail("cannot start without a prefix");
+    if (!handler_)
+        return fail("cannot start without a request handler");
+    if (options_.ioThreads < 1)
+        return fail("needs at least one io thread");
+
+    auto core = std::make_unique<Core>();
+    core->shared.options = options_;
+    core->shared.handler = handler_;
+    core->shared.gate = std::make_shared<Gate>();
+
+    for (const std::string& text : prefixes_) {
+        const Prefix prefix = ParsePrefix(text);
+        std::size_t index = 0;
+        for (; index < core->listenings.size(); ++index) {
+            const Listening& l = *core->listenings[index];
+            if (l.requestedPort == prefix.port && l.secure == prefix.secure && l.loopback == prefix.loopback)
+                break;
+        }
+        if (index == core->listenings.size()) {
+            auto listening = std::make_unique<Listening>();
+            listening->secure = prefix.secure;
+            listening->loopback = prefix.loopback;
+            listening->requestedPort = prefix.port;
+            core->listenings.push_back(std::move(listening));
+        }
+        core->listenings[index]->paths.push_back(prefix.path);
+        core->prefixListening.push_back(index);
+    }
+
+    if (std::any_of(core->listenings.begin(), core->listenings.end(),
+                    [](const auto& l) { return l->secure; })) {
+        try {
+            core->tls.emplace(asio::ssl::context::tls_server);
+            core->tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                                   asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                                   asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use);
+            core->tls->use_certificate_chain_file(options_.certificateFile);
+            core->tls->use_private_key_file(options_.privateKeyFile, asio::ssl::context::pem);
+        } catch (const std::exception& error) {
+            return fail("cannot use the certificate '" + options_.certificateFile + "' and key '" +
+                        options_.privateKeyFile + "': " + error.what());
+        }
+    }
+
+    for (auto& listening : core->listenings) {
+        beast::error_code ec;
+        const auto port = static_cast<unsigned short>(listening->requestedPort);
+        auto open = [&](const tcp::endpoint& endpoint) {
+            auto acceptor = std::make_unique<tcp::acceptor>(core->io);
+            acceptor->open(endpoint.protocol(), ec);
+            if (ec)
+                return std::unique_ptr<tcp::acceptor>();
+            beast::error_code ignored;
+            if (endpoint.protocol() == tcp::v6())
+                acceptor->set_option(asio::ip::v6_only(false), ignored);
+            acceptor->set_option(asio::socket_base::reuse_address(true), ignored);
+            acceptor->bind(endpoint, ec);
+            if (!ec)
+                acceptor->listen(asio::socket_base::max_listen_connections, ec);
+            return ec ? std::unique_ptr<tcp::acceptor>() : std::move(acceptor);
+        };
+        const std::string where = (listening->loopback ? "127.0.0.1:" : "*:") + std::to_string(port);
+        if (listening->loopback) {
+            listening->acceptor = open(tcp::endpoint(asio::ip::address_v4::loopback(), port));
+        } else {
+            listening->acceptor = open(tcp::endpoint(asio::ip::address_v6::any(), port));
+            // Without IPv6 on the machine, all of IPv4 is still "every interface".
+            if (!listening->acceptor &&
+                (ec == asio::error::address_family_not_supported || ec.value() == EADDRNOTAVAIL)) {
+                listening->acceptor = open(tcp::endpoint(asio::ip::address_v4::any(), port));
+            }
+        }
+        if (!listening->acceptor) {
+            return fail("cannot listen on " + where + ": " + ec.message());
+        }
+        listening->port = listening->acceptor->local_endpoint().port();
+    }
+
+    for (auto& listening : core->listenings)
+        core->Accept(*listening);
+    Core* raw = core.get();
+    for (int i = 0; i < options_.ioThreads; ++i) {
+        raw->threads.emplace_back([raw] {
+            for (;;) {
+                try {
+                    raw->io.run();
+                    return;
+                } catch (const std::exception& error) {
+                    LogConsole::Error(std::string("HttpListener: a connection failed: ") + error.what());
+                }
+            }
+        });
+    }
+    core_ = std::move(core);
+    return true;
+}
+
+void HttpListener::Stop() {
+    core_.reset();
+}
+
+bool HttpListener::IsListening() const {
+    return core_ != nullptr;
+}
+
+int HttpListener::Port() const {
+    return core_ && !core_->prefixListening.empty() ? core_->listenings[core_->prefixListening.front()]->port
+                                                    : 0;
+}
+
+std::vector<int> HttpListener::Ports() const {
+    std::vector<int> ports;
+    if (!core_)
+        return ports;
+    for (const std::size_t index : core_->prefixListening)
+        ports.push_back(core_->listenings[index]->port);
+    return ports;
+}
+
+}  // namespace Engine

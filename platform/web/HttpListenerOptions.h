@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+namespace Engine {
+
+/// Limits and resources of an HttpListener. A client that breaks a limit is cut off (with 431,
+/// 413 or 400 when it can still be told); the others keep being served.
+struct HttpListenerOptions {
+    /// Request line and headers together.
+    std::size_t maxHeaderBytes = 16 * 1024;
+    std::size_t maxBodyBytes = 16 * 1024 * 1024;
+    /// Time to read one whole request, counted from the end of the previous answer (or the
+    /// connection); a slow or silent client is disconnected when it passes.
+    std::chrono::milliseconds readTimeout{30000};
+    /// Time to write one answer (and to finish a TLS handshake).
+    std::chrono::milliseconds writeTimeout{30000};
+    /// Threads running the sockets; handlers run on the shared thread pool, not on these.
+    int ioThreads = 2;
+    /// PEM server certificate (chain) and private key, needed for https:// prefixes.
+    std::string certificateFile;
+    std::string privateKeyFile;
+};
+
+}  // namespace Engine

@@ -1,0 +1,274 @@
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "WebTestSupport.h"
+#include "platform/log/ScopedLogCapture.h"
+#include "platform/web/HttpClient.h"
+#include "platform/web/HttpListener.h"
+#include "platform/web/HttpStatusCode.h"
+
+#include <gtest/gtest.h>
+
+namespace Engine {
+namespace {
+
+using namespace std::chrono_literals;
+using WebTest::RawClient;
+
+std::string StatusLine(const std::string& response) {
+    return response.substr(0, response.find("\r\n"));
+}
+std::string BodyOf(const std::string& response) {
+    return response.substr(response.find("\r\n\r\n") + 4);
+}
+
+TEST(HttpListenerTest, HandsTheWholeRequestToTheHandlerAndSendsItsResponse) {
+    std::mutex mutex;
+    std::vector<std::string> seen;
+    auto listener = WebTest::StartListener([&](const std::shared_ptr<HttpListenerContext>& context) {
+        HttpListenerRequest& request = context->Request();
+        std::string streamed((std::istreambuf_iterator<char>(request.InputStream())),
+                             std::istreambuf_iterator<char>());
+        {
+            std::lock_guard lock(mutex);
+            seen = {request.HttpMethod(),
+                    request.Url(),
+                    request.RawUrl(),
+                    request.Path(),
+                    request.GetQueryValue("name").value_or("-"),
+                    std::to_string(request.QueryString().size()),
+                    request.Headers().Get("x-custom").value_or("-"),
+                    request.ContentType(),
+                    std::to_string(request.ContentLength64()),
+                    streamed,
+                    request.RemoteEndPoint().address,
+                    request.RemoteEndPoint().port > 0 ? "port" : "no port",
+                    request.ProtocolVersion()};
+        }
+        HttpListenerResponse& response = context->Response();
+        response.SetStatusCode(201);
+        response.SetStatusDescription("Made It");
+        response.SetContentType("application/json");
+        response.SetContentEncoding("utf-8");
+        response.AddHeader("X-Reply", "1");
+        response.OutputStream() << "{\"ok\":" << 1 << "}";
+        response.SetContentLength64(8);
+        response.Close();
+    });
+    RawClient client(listener->Port());
+    client.Send(
+        "POST /api/save?name=%EA%B9%80+x&flag HTTP/1.1\r\nHost: school.test:8080\r\nX-Custom: abc\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 7\r\n\r\nstage=3");
+    const std::string response = client.ReadResponse();
+    EXPECT_EQ(StatusLine(response), "HTTP/1.1 201 Made It");
+    EXPECT_NE(response.find("Content-Type: application/json; charset=utf-8\r\n"), std::string::npos)
+        << response;
+    EXPECT_NE(response.find("Content-Length: 8\r\n"), std::string::npos);
+    EXPECT_NE(response.find("X-Reply: 1\r\n"), std::string::npos);
+    EXPECT_EQ(BodyOf(response), "{\"ok\":1}");
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "POST", "http://school.test:8080/api/save?name=%EA%B9%80+x&flag",
+                        "/api/save?name=%EA%B9%80+x&flag", "/api/save", "김 x", "2", "abc",
+                        "application/x-www-form-urlencoded", "7", "stage=3", "127.0.0.1", "port", "1.1"}));
+}
+
+TEST(HttpListenerTest, KeepsConnectionsAliveAndAnswersWhenTheHandlerLetsGo) {
+    std::atomic<int> calls{0};
+    auto listener = WebTest::StartListener([&](const std::shared_ptr<HttpListenerContext>& context) {
+        ++calls;
+        // Not closed: the response goes out when the context is released.
+        context->Response().Write(HttpStatusCode::Name(200));
+    });
+    RawClient client(listener->Port());
+    for (int i = 0; i < 3; ++i) {
+        client.Send("GET /r" + std::to_string(i) + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        const std::string response = client.ReadResponse();
+        EXPECT_EQ(StatusLine(response), "HTTP/1.1 200 OK");
+        EXPECT_EQ(BodyOf(response), "OK");
+        EXPECT_NE(response.find("Content-Length: 2\r\n"), std::string::npos);
+    }
+    EXPECT_EQ(calls, 3) << "three requests on one connection";
+    client.Send("GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(StatusLine(client.ReadResponse()), "HTTP/1.1 200 OK");
+    EXPECT_TRUE(client.ServerClosed());
+}
+
+TEST(HttpListenerTest, BadRequestsAreCutOffWhileOthersAreServed) {
+    ScopedLogCapture log;
+    HttpListenerOptions options;
+    options.maxHeaderBytes = 1024;
+    options.maxBodyBytes = 100;
+    options.readTimeout = 200ms;
+    auto listener = WebTest::StartListener(
+        [](const std::shared_ptr<HttpListenerContext>& context) { context->Response().Write("fine"); },
+        options);
+    struct Case {
+        const char* name;
+        std::string request;
+        const char* status;
+    } cases[] = {
+        {"broken header", "GET / HTTP/1.1\r\nHost: x\r\nNo colon here\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"broken request line", "GARBAGE\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"bad length", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: -5\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
+        {"huge header", "GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(2000, 'a') + "\r\n\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"huge body", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n" + std::string(1000, 'b'),
+         "HTTP/1.1 413 Payload Too Large"},
+    };
+    RawClient slow(listener->Port());
+    slow.Send("GET / HTTP/1.1\r\nHo");  // and then nothing: cut off after the read timeout
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient client(listener->Port());
+        client.Send(c.request);
+        EXPECT_EQ(StatusLine(client.ReadResponse()), c.status);
+        EXPECT_TRUE(client.ServerClosed());
+        RawClient good(listener->Port());
+        good.Send("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+        EXPECT_EQ(BodyOf(good.ReadResponse()), "fine");
+    }
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(slow.ServerClosed());
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+}
+
+TEST(HttpListenerTest, RoutesByPrefixPathAndAnswersHandlerFailuresWith500) {
+    ScopedLogCapture log;
+    auto listener = WebTest::StartListener(
+        [](const std::shared_ptr<HttpListenerContext>& context) {
+            if (context->Request().Path() == "/api/throw")
+                throw std::runtime_error("handler broke");
+            context->Response().Write("api");
+        },
+        {}, "http://127.0.0.1:0/api/");
+    struct Case {
+        const char* target;
+        const char* status;
+    } cases[] = {{"/api/x", "HTTP/1.1 200 OK"},
+                 {"/api", "HTTP/1.1 200 OK"},
+                 {"/other", "HTTP/1.1 404 Not Found"},
+                 {"/api/throw", "HTTP/1.1 500 Internal Server Error"}};
+    RawClient client(listener->Port());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        client.Send(std::string("GET ") + c.target + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        EXPECT_EQ(StatusLine(client.ReadResponse()), c.status);
+    }
+    ASSERT_EQ(log.Sink().Texts(LogLevel::Error).size(), 1u);
+    EXPECT_NE(log.Sink().Texts(LogLevel::Error)[0].find("handler broke"), std::string::npos);
+}
+
+TEST(HttpListenerTest, PrefixesAreCheckedAndWildcardsListenEverywhere) {
+    HttpListener listener;
+    for (const char* bad : {"http://*:8080", "ftp://*:1/", "http://:80/", "http://*:99999/", "http://*:8a/",
+                            "http://[::1:80/"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(listener.AddPrefix(bad), std::invalid_argument);
+    }
+    listener.AddPrefix("http://*:0/");
+    listener.AddPrefix("http://+:0/other/");
+    listener.SetHandler(
+        [](const std::shared_ptr<HttpListenerContext>& context) { context->Response().Write("hi"); });
+    ASSERT_TRUE(listener.Start());
+    const std::vector<int> ports = listener.Ports();
+    ASSERT_EQ(ports.size(), 2u);
+    EXPECT_EQ(ports[0], ports[1]) << "wildcard prefixes on one port share it";
+    HttpClient client;
+    Task<std::string> v4 = client.GetStringAsync("http://127.0.0.1:" + std::to_string(ports[0]) + "/");
+    ASSERT_TRUE(v4.WaitFor(5s));
+    EXPECT_EQ(v4.Result(), "hi");
+    // IPv6 loopback too, where the machine has it.
+    const int probe = ::socket(AF_INET6, SOCK_STREAM, 0);
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_loopback;
+    const bool hasV6 =
+        probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (probe >= 0)
+        ::close(probe);
+    if (hasV6) {
+        Task<std::string> v6 = client.GetStringAsync("http://[::1]:" + std::to_string(ports[0]) + "/other/");
+        ASSERT_TRUE(v6.WaitFor(5s));
+        EXPECT_EQ(v6.Result(), "hi");
+    }
+    EXPECT_THROW(listener.AddPrefix("http://*:1/"), std::logic_error);
+    listener.Stop();
+    EXPECT_FALSE(listener.IsListening());
+    EXPECT_EQ(listener.Port(), 0);
+}
+
+TEST(HttpListenerTest, BusyPortFailsWithOneLogLine) {
+    auto first = WebTest::StartListener([](const std::shared_ptr<HttpListenerContext>&) {});
+    ScopedLogCapture log;
+    HttpListener second;
+    second.AddPrefix("http://127.0.0.1:" + std::to_string(first->Port()) + "/");
+    second.SetHandler([](const std::shared_ptr<HttpListenerContext>&) {});
+    EXPECT_FALSE(second.Start());
+    EXPECT_FALSE(second.IsListening());
+    const std::vector<std::string> errors = log.Sink().Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("in use"), std::string::npos) << errors[0];
+
+    HttpListener noHandler;
+    noHandler.AddPrefix("http://127.0.0.1:0/");
+    EXPECT_FALSE(noHandler.Start());
+}
+
+TEST(HttpListenerTest, StopsCleanlyWithRequestsInFlight) {
+    std::atomic<bool> entered{false};
+    std::atomic<bool> release{false};
+    std::shared_ptr<HttpListenerContext> kept;
+    std::mutex mutex;
+    auto listener = WebTest::StartListener([&](const std::shared_ptr<HttpListenerContext>& context) {
+        {
+            std::lock_guard lock(mutex);
+            kept = context;
+        }
+        entered = true;
+        while (!release)
+            std::this_thread::sleep_for(1ms);
+        context->Response().Write("late");
+        context->Response().Close();
+    });
+    RawClient client(listener->Port());
+    client.Send("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+    for (int i = 0; i < 2000 && !entered; ++i)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(entered);
+    listener.reset();  // the handler is still running on a worker
+    EXPECT_TRUE(client.ServerClosed());
+    release = true;
+    std::this_thread::sleep_for(20ms);
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(kept->Response().IsClosed()) << "the late answer went nowhere, without harm";
+    kept.reset();
+}
+
+TEST(HttpStatusCodeTest, NamesAndPhrases) {
+    struct Case {
+        int code;
+        const char* name;
+        const char* phrase;
+    } cases[] = {{200, "OK", "OK"},
+                 {404, "NotFound", "Not Found"},
+                 {500, "InternalServerError", "Internal Server Error"},
+                 {413, "RequestEntityTooLarge", "Payload Too Large"},
+                 {299, "299", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(HttpStatusCode::Name(c.code), c.name);
+        EXPECT_EQ(HttpStatusCode::ReasonPhrase(c.code), c.phrase);
+    }
+}
+
+}  // namespace
+}  // namespace Engine
