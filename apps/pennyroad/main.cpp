@@ -1,9 +1,12 @@
-// The game program: finds its resource folder, loads the game's scene and runs it. The window host
-// comes with the renderer; until then every run is headless: a fixed simulated step per frame, for
-// the number of frames asked for or until the game quits.
+// The game program: finds its resource folder, loads the game's scene and runs it: in a window when
+// a display is there (real time, until the game quits or the frames asked for have run), headless
+// otherwise or when asked (a fixed simulated step per frame), or offscreen to write a screenshot.
+// A machine whose GL cannot make a context still runs the game, headless.
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,6 +23,7 @@
 #include "platform/resources/ResourceFolder.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Runtime.h"
+#include "platform/window/WindowHost.h"
 
 #ifndef PENNYROAD_VERSION
 #define PENNYROAD_VERSION "0.0.0"
@@ -38,8 +42,14 @@ int main(int argc, char** argv) {
     int frames = 600;
     app.add_option("--resources", resources, "Resource folder to use instead of the one found automatically");
     app.add_flag("--headless", headless, "Run without a window");
-    app.add_option("--frames", frames, "Frames to run headless (the game may quit sooner)")
+    std::string screenshot;
+    app.add_option(
+           "--frames", frames,
+           "Frames to run (the game may quit sooner); headless runs default to 600, a window runs until "
+           "it is closed")
         ->check(CLI::Range(0, 100000000));
+    app.add_option("--screenshot", screenshot,
+                   "Render --frames frames offscreen and write the last one as a PNG");
     app.set_version_flag("--version", std::string("Pennyroad ") + PENNYROAD_VERSION);
 
     // Deployment settings: defaults, then the settings file, then the environment, then these flags.
@@ -93,18 +103,58 @@ int main(int argc, char** argv) {
 
     Engine::Runtime runtime;
     Engine::Resources::InstallSceneProvider(runtime);
-    if (!headless) {
-        Oskel::KLogger::Write("No window host in this build: running headless");
+
+    // The host: offscreen for a screenshot, a window when there is a display, else headless.
+    std::unique_ptr<Engine::WindowHost> window;
+    const bool wantsScreenshot = !screenshot.empty();
+    const bool wantsWindow = !headless && !wantsScreenshot && Engine::WindowHost::DisplayNamed();
+    if (wantsScreenshot || wantsWindow) {
+        Engine::WindowOptions options;
+        options.offscreen = wantsScreenshot;
+        try {
+            window = std::make_unique<Engine::WindowHost>(runtime, options);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "Pennyroad: no %s (%s); running headless instead\n",
+                         wantsScreenshot ? "offscreen rendering" : "window", error.what());
+        }
     }
+    if (window) {
+        std::printf("host: %s, %dx%d, %s\n", wantsScreenshot ? "offscreen" : "window",
+                    window->drawableWidth(), window->drawableHeight(), window->description().c_str());
+    } else {
+        std::printf("host: headless%s\n",
+                    headless ? "" : (wantsWindow || wantsScreenshot ? "" : " (no display)"));
+    }
+    std::fflush(stdout);
+
     if (!runtime.LoadScene(kMainScene)) {
         Engine::LogConsole::Error("The game's scene could not be loaded; nothing to run");
         return 3;
     }
-    Oskel::KLogger::Write("Pennyroad started: scene {0}, {1} frames headless", {kMainScene, frames});
-
-    Engine::HeadlessHost host(runtime);
-    const int ran = host.RunFrames(frames);
+    int ran = 0;
+    if (window) {
+        const bool untilQuit = !wantsScreenshot && app.count("--frames") == 0;
+        Oskel::KLogger::Write(
+            "Pennyroad started: scene {0}, {1}",
+            {kMainScene, untilQuit ? std::string("until closed") : std::to_string(frames) + " frames"});
+        ran = window->RunFrames(untilQuit ? -1 : frames);
+    } else {
+        Oskel::KLogger::Write("Pennyroad started: scene {0}, {1} frames headless", {kMainScene, frames});
+        Engine::HeadlessHost host(runtime);
+        ran = host.RunFrames(frames);
+    }
     Oskel::KLogger::Write("Pennyroad stopped after {0} frames ({1:0.0} s of game time)",
                           {ran, Engine::Time::time()});
+    if (wantsScreenshot) {
+        if (!window) {
+            return 4;
+        }
+        std::string error;
+        if (!window->SaveScreenshot(screenshot, error)) {
+            std::fprintf(stderr, "Pennyroad: the screenshot was not written: %s\n", error.c_str());
+            return 4;
+        }
+        std::printf("screenshot: %s\n", screenshot.c_str());
+    }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 
+ENGINE_REFLECT_DEFINE(Engine::CameraClearFlags);
 ENGINE_REFLECT_DEFINE(Engine::Camera);
 
 namespace Engine {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/camera/CameraClearFlags.h"
+#include "platform/math/Color.h"
 #include "platform/math/Matrix4x4.h"
 #include "platform/math/Ray.h"
 #include "platform/math/Rect.h"
@@ -35,6 +37,10 @@ public:
     Rect rect{0.0f, 0.0f, 1.0f, 1.0f};
     /// Drawing order among cameras: lower first.
     float depth = 0.0f;
+    CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
+    Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
+    /// Bit n set: objects on layer n are drawn. All layers by default.
+    int cullingMask = -1;
 
     /// The first running camera tagged "MainCamera" in hierarchy order, or null.
     static Camera* main();
@@ -79,7 +85,7 @@ private:
 
     BOOST_DESCRIBE_CLASS(Camera, (Behaviour),
                          (fieldOfView, nearClipPlane, farClipPlane, orthographic, orthographicSize, rect,
-                          depth),
+                          depth, clearFlags, backgroundColor, cullingMask),
                          (), ())
 };
 

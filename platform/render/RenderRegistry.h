@@ -1,0 +1,44 @@
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+namespace Engine {
+
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+class SkinnedMeshRenderer;
+class SpriteMask;
+class SpriteRenderer;
+class TextMesh;
+
+/// What there is to draw in one runtime: every running renderer, mask, text, particle system and
+/// light, kept up to date by the components' enable and disable hooks. A renderer walks these lists
+/// each frame instead of searching the scene, so an idle frame allocates nothing.
+class RenderRegistry {
+public:
+    template <class T>
+    static void Add(std::vector<T*>& list, T* item) {
+        if (std::find(list.begin(), list.end(), item) == list.end()) {
+            list.push_back(item);
+        }
+    }
+    template <class T>
+    static void Remove(std::vector<T*>& list, T* item) {
+        list.erase(std::remove(list.begin(), list.end(), item), list.end());
+    }
+
+    /// The registry of the running engine, or null without one.
+    static RenderRegistry* Current();
+
+    std::vector<MeshRenderer*> meshRenderers;
+    std::vector<SkinnedMeshRenderer*> skinnedMeshRenderers;
+    std::vector<SpriteRenderer*> spriteRenderers;
+    std::vector<SpriteMask*> spriteMasks;
+    std::vector<TextMesh*> textMeshes;
+    std::vector<ParticleSystem*> particleSystems;
+    std::vector<Light*> lights;
+};
+
+}  // namespace Engine

@@ -1,0 +1,408 @@
+#include "platform/window/WindowHost.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <dlfcn.h>
+#include <epoxy/gl.h>
+#include <link.h>
+
+#include "platform/core/Application.h"
+#include "platform/core/XdgDirectory.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/input/Input.h"
+#include "platform/input/Screen.h"
+#include "platform/log/LogConsole.h"
+#include "platform/scene/Runtime.h"
+#include "platform/window/PngWriter.h"
+#include "platform/window/SdlInputSource.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr int kMinimumSide = 320;
+
+struct RememberedSize {
+    int width = 0;
+    int height = 0;
+};
+
+RememberedSize ReadSize(const std::filesystem::path& file) {
+    RememberedSize size;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto equals = line.find('=');
+        if (equals == std::string::npos) {
+            continue;
+        }
+        const std::string key = line.substr(0, equals);
+        const int value = std::atoi(line.c_str() + equals + 1);
+        if (key == "width") {
+            size.width = value;
+        } else if (key == "height") {
+            size.height = value;
+        }
+    }
+    // A damaged or hand-edited file must not open an unusable window.
+    if (size.width < kMinimumSide || size.height < kMinimumSide || size.width > Screen::kMaximumSide ||
+        size.height > Screen::kMaximumSide) {
+        return {};
+    }
+    return size;
+}
+
+/// Keeps the GL libraries SDL loaded (the EGL/GLX front ends and the DRI driver behind them) in
+/// memory when SDL lets go of them. Drivers keep per-process state that unloading does not free,
+/// and unloading and reloading them for every host (tests make many) gains nothing.
+void PinGlLibraries() {
+    std::vector<std::string> paths;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* found) {
+            const std::string path = info->dlpi_name ? info->dlpi_name : "";
+            if (path.find("/dri/") != std::string::npos || path.find("libEGL") != std::string::npos ||
+                path.find("libGL") != std::string::npos || path.find("libgbm") != std::string::npos) {
+                static_cast<std::vector<std::string>*>(found)->push_back(path);
+            }
+            return 0;
+        },
+        &paths);
+    for (const std::string& path : paths) {
+        if (void* library = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) {
+            dlclose(library);
+        }
+    }
+}
+
+void WriteSize(const std::filesystem::path& file, int width, int height) {
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    std::ofstream out(file, std::ios::trunc);
+    out << "width=" << width << "\nheight=" << height << "\n";
+    if (!out) {
+        LogConsole::Warning("Window: cannot remember the window size in " + file.string());
+    }
+}
+
+}  // namespace
+
+struct WindowHost::State {
+    Runtime& runtime;
+    WindowOptions options;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::unique_ptr<GlRenderer> renderer;
+    SdlInputSource input;
+    bool videoStarted = false;
+    bool fullscreen = false;
+    bool minimized = false;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    std::uint64_t lastCounter = 0;
+    bool sizeChanged = false;
+
+    explicit State(Runtime& runtime, WindowOptions options) : runtime(runtime), options(std::move(options)) {}
+
+    ~State() {
+        renderer.reset();
+        if (context) {
+            SDL_GL_DeleteContext(context);
+        }
+        if (window) {
+            SDL_DestroyWindow(window);
+        }
+        if (videoStarted) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        }
+    }
+
+    bool TryContext(int width, int height, bool es) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+        flags |= options.offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  width, height, flags);
+        if (!window) {
+            return false;
+        }
+        context = SDL_GL_CreateContext(window);
+        if (!context) {
+            SDL_DestroyWindow(window);
+            window = nullptr;
+            return false;
+        }
+        SDL_GL_MakeCurrent(window, context);
+        const int version = epoxy_gl_version();
+        const bool enough = es ? version >= 30 : version >= 33;
+        if (!enough) {
+            SDL_SetError("the context offers OpenGL%s %d.%d only", es ? " ES" : "", version / 10,
+                         version % 10);
+            SDL_GL_DeleteContext(context);
+            SDL_DestroyWindow(window);
+            context = nullptr;
+            window = nullptr;
+            return false;
+        }
+        return true;
+    }
+
+    void UpdateSizes() {
+        SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+        int w = 0;
+        int h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        if (w <= 0 || h <= 0) {
+            return;
+        }
+        if (w != drawableWidth || h != drawableHeight) {
+            drawableWidth = w;
+            drawableHeight = h;
+            const int largest = Screen::kMaximumSide;
+            Screen::SetResolution(w < largest ? w : largest, h < largest ? h : largest);
+        }
+        input.SetSizes(windowWidth, windowHeight, drawableWidth, drawableHeight);
+    }
+
+    void ToggleFullscreen() { SetFullscreen(!fullscreen); }
+
+    void SetFullscreen(bool on) {
+        if (options.offscreen || on == fullscreen) {
+            return;
+        }
+        if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            LogConsole::Warning(std::string("Window: cannot change full screen: ") + SDL_GetError());
+            return;
+        }
+        fullscreen = on;
+        UpdateSizes();
+    }
+
+    void Pump() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+                case SDL_QUIT:
+                    Application::Quit();
+                    break;
+                case SDL_WINDOWEVENT:
+                    switch (event.window.event) {
+                        case SDL_WINDOWEVENT_CLOSE:
+                            Application::Quit();
+                            break;
+                        case SDL_WINDOWEVENT_MINIMIZED:
+                            minimized = true;
+                            break;
+                        case SDL_WINDOWEVENT_RESTORED:
+                        case SDL_WINDOWEVENT_MAXIMIZED:
+                        case SDL_WINDOWEVENT_SHOWN:
+                            minimized = false;
+                            UpdateSizes();
+                            break;
+                        case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        case SDL_WINDOWEVENT_RESIZED:
+                            UpdateSizes();
+                            sizeChanged = sizeChanged || !fullscreen;
+                            break;
+                        default:
+                            break;
+                    }
+                    break;
+                case SDL_KEYDOWN: {
+                    const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+                    const SDL_Keycode key = event.key.keysym.sym;
+                    if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+                        // The toggle is the host's; the game never sees these presses.
+                        if (event.key.repeat == 0) {
+                            ToggleFullscreen();
+                        }
+                        break;
+                    }
+                    input.Handle(event);
+                    break;
+                }
+                default:
+                    input.Handle(event);
+                    break;
+            }
+        }
+    }
+
+    double RealDelta() {
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        const double delta = lastCounter == 0 ? options.fixedStep
+                                              : static_cast<double>(now - lastCounter) /
+                                                    static_cast<double>(SDL_GetPerformanceFrequency());
+        lastCounter = now;
+        return delta;
+    }
+
+    void RememberSize() {
+        if (!options.rememberSize || options.offscreen || fullscreen || !window) {
+            return;
+        }
+        const auto file = WindowHost::windowSizeFile();
+        if (!file.empty()) {
+            int w = 0;
+            int h = 0;
+            SDL_GetWindowSize(window, &w, &h);
+            if (w >= kMinimumSide && h >= kMinimumSide) {
+                WriteSize(file, w, h);
+            }
+        }
+    }
+};
+
+WindowHost::WindowHost(Runtime& runtime, WindowOptions options)
+    : state_(std::make_unique<State>(runtime, std::move(options))) {
+    State& s = *state_;
+    if (s.options.offscreen) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    } else {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    // The game quits through its own hooks; SDL must not install signal handlers that eat Ctrl+C.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+    }
+    s.videoStarted = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string driverName = driver ? driver : "";
+    if (!s.options.offscreen && (driverName == "offscreen" || driverName == "dummy" || driverName.empty())) {
+        // SDL falls back to its display-less drivers when the named display cannot be opened; a
+        // window nobody can see is not what was asked for.
+        throw std::runtime_error("no display can be opened (SDL chose its '" + driverName + "' driver)");
+    }
+
+    int width = std::clamp(s.options.width, 1, Screen::kMaximumSide);
+    int height = std::clamp(s.options.height, 1, Screen::kMaximumSide);
+    if (s.options.rememberSize && !s.options.offscreen) {
+        const RememberedSize remembered = ReadSize(windowSizeFile());
+        if (remembered.width > 0) {
+            width = remembered.width;
+            height = remembered.height;
+        }
+    }
+    if (!s.TryContext(width, height, false)) {
+        const std::string coreError = SDL_GetError();
+        if (!s.TryContext(width, height, true)) {
+            throw std::runtime_error("cannot create an OpenGL 3.3 context (" + coreError +
+                                     ") nor an OpenGL ES 3.0 one (" + SDL_GetError() + ")");
+        }
+    }
+    PinGlLibraries();
+    SDL_GL_SetSwapInterval(s.options.vsync && !s.options.offscreen ? 1 : 0);
+    s.renderer = std::make_unique<GlRenderer>();
+    s.UpdateSizes();
+    float dpi = 0.0f;
+    if (SDL_GetDisplayDPI(std::max(SDL_GetWindowDisplayIndex(s.window), 0), &dpi, nullptr, nullptr) == 0 &&
+        dpi > 0.0f) {
+        Screen::SetDpi(dpi);
+    }
+    Input::AddSource(s.input);
+}
+
+WindowHost::~WindowHost() {
+    state_->RememberSize();
+    state_->input.Detach();
+}
+
+bool WindowHost::RunFrame() {
+    State& s = *state_;
+    if (!s.runtime.isPlaying()) {
+        return false;
+    }
+    s.Pump();
+    s.runtime.Step(s.options.offscreen ? s.options.fixedStep : s.RealDelta());
+    if (!s.minimized) {
+        SDL_GL_MakeCurrent(s.window, s.context);
+        s.renderer->Render(s.drawableWidth, s.drawableHeight);
+        SDL_GL_SwapWindow(s.window);
+    } else {
+        // Nothing to show and no vsync to wait on: do not spin a core while the window is hidden.
+        SDL_Delay(15);
+    }
+    if (s.sizeChanged) {
+        s.sizeChanged = false;
+        s.RememberSize();
+    }
+    return s.runtime.isPlaying();
+}
+
+int WindowHost::RunFrames(int frames) {
+    int ran = 0;
+    while ((frames < 0 || ran < frames) && state_->runtime.isPlaying()) {
+        RunFrame();
+        ++ran;
+    }
+    return ran;
+}
+
+GlRenderer& WindowHost::renderer() {
+    return *state_->renderer;
+}
+
+int WindowHost::drawableWidth() const {
+    return state_->drawableWidth;
+}
+
+int WindowHost::drawableHeight() const {
+    return state_->drawableHeight;
+}
+
+bool WindowHost::fullscreen() const {
+    return state_->fullscreen;
+}
+
+void WindowHost::SetFullscreen(bool fullscreen) {
+    state_->SetFullscreen(fullscreen);
+}
+
+bool WindowHost::minimized() const {
+    return state_->minimized;
+}
+
+std::string WindowHost::description() const {
+    return state_->renderer->description();
+}
+
+bool WindowHost::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
+    State& s = *state_;
+    SDL_GL_MakeCurrent(s.window, s.context);
+    // The back buffer is undefined after a swap, so the current scene is drawn once more to read.
+    s.renderer->Render(s.drawableWidth, s.drawableHeight);
+    const auto pixels = s.renderer->ReadPixels(s.drawableWidth, s.drawableHeight);
+    return PngWriter::Write(file, s.drawableWidth, s.drawableHeight, pixels, error);
+}
+
+bool WindowHost::DisplayNamed() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+std::filesystem::path WindowHost::windowSizeFile() {
+    const std::filesystem::path base = XdgDirectory("XDG_CONFIG_HOME", ".config");
+    return base.empty() ? base : base / "pennyroad" / "window.conf";
+}
+
+}  // namespace Engine

@@ -1,0 +1,342 @@
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/camera/Camera.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/log/ScopedLogCapture.h"
+#include "platform/math/Color32.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/SpriteMask.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
+#include "platform/resources/Resources.h"
+#include "platform/resources/Sprite.h"
+#include "platform/resources/Texture2D.h"
+#include "platform/scene/Runtime.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/window/PngWriter.h"
+#include "platform/window/WindowHost.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Engine::Color;
+using Engine::Vector3;
+
+constexpr int kSize = 128;
+
+/// An offscreen window with a camera at z = -5 looking down +z at a black background, a light
+/// shining the same way (so faces towards the camera are fully lit) and no ambient light, so
+/// colours come out exactly. Tests that cannot get a GL context skip.
+class GlRendererTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Engine::Runtime> runtime = std::make_unique<Engine::Runtime>();
+    std::unique_ptr<Engine::WindowHost> host;
+    Engine::Camera* camera = nullptr;
+    std::vector<std::unique_ptr<Engine::Object>> assets;
+
+    void SetUp() override {
+        Engine::WindowOptions options;
+        options.offscreen = true;
+        options.width = kSize;
+        options.height = kSize;
+        options.rememberSize = false;
+        try {
+            host = std::make_unique<Engine::WindowHost>(*runtime, options);
+        } catch (const std::exception& error) {
+            GTEST_SKIP() << "no OpenGL context can be made here: " << error.what();
+        }
+        auto* eye = Engine::SceneObject::Create("Camera");
+        eye->transform()->SetPosition({0, 0, -5});
+        camera = eye->AddComponent<Engine::Camera>();
+        camera->backgroundColor = Color::black;
+        auto* sun = Engine::SceneObject::Create("Sun");
+        sun->AddComponent<Engine::Light>();
+        Engine::RenderSettings::SetAmbientLight(Color::black);
+    }
+
+    void TearDown() override {
+        host.reset();
+        runtime.reset();
+    }
+
+    template <class T, class... Args>
+    T* Asset(Args&&... args) {
+        assets.push_back(std::make_unique<T>(std::forward<Args>(args)...));
+        return static_cast<T*>(assets.back().get());
+    }
+
+    Engine::MeshRenderer* Box(const Vector3& position, Engine::Material* material) {
+        auto* object = Engine::SceneObject::Create("Box");
+        object->transform()->SetPosition(position);
+        auto* renderer = object->AddComponent<Engine::MeshRenderer>();
+        renderer->meshName = "Box";
+        renderer->sharedMaterial = material;
+        return renderer;
+    }
+
+    Engine::Sprite* SolidSprite(const Engine::Color32& color, int pixels = 100) {
+        std::vector<std::uint8_t> rgba;
+        for (int i = 0; i < pixels * pixels; ++i) {
+            rgba.insert(rgba.end(), {color.r, color.g, color.b, color.a});
+        }
+        auto* texture = Asset<Engine::Texture2D>("Solid", pixels, pixels, rgba);
+        return Asset<Engine::Sprite>(
+            "Solid", texture, Engine::Rect(0, 0, static_cast<float>(pixels), static_cast<float>(pixels)));
+    }
+
+    /// Runs a frame and reads it back; the picture is also written where it can be looked at.
+    std::vector<std::uint8_t> Frame(const std::string& name) {
+        host->RunFrame();
+        const auto pixels = host->renderer().ReadPixels(kSize, kSize);
+        // Read before the next frame; SaveScreenshot draws the same scene again for the file.
+        const auto file = std::filesystem::path(::testing::TempDir()) / ("render-" + name + ".png");
+        std::string error;
+        if (host->SaveScreenshot(file, error)) {
+            std::printf("picture: %s\n", file.string().c_str());
+        }
+        return host->renderer().ReadPixels(kSize, kSize);
+    }
+
+    static Engine::Color32 At(const std::vector<std::uint8_t>& pixels, int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+    }
+};
+
+void ExpectColor(const Engine::Color32& actual, int r, int g, int b, int tolerance = 6) {
+    EXPECT_NEAR(actual.r, r, tolerance) << "red";
+    EXPECT_NEAR(actual.g, g, tolerance) << "green";
+    EXPECT_NEAR(actual.b, b, tolerance) << "blue";
+}
+
+TEST_F(GlRendererTest, LitOpaqueBoxFacesTheLight) {
+    auto* red = Asset<Engine::Material>("Red", Color::red);
+    Box({0, 0, 0}, red);
+    auto pixels = Frame("lit-box");
+    ExpectColor(At(pixels, kSize / 2, kSize / 2), 255, 0, 0);
+    ExpectColor(At(pixels, 2, 2), 0, 0, 0);
+
+    // Light from the side: the face towards the camera gets only the ambient light.
+    Engine::Light::main()->transform()->SetEulerAngles({0, 90, 0});
+    Engine::RenderSettings::SetAmbientLight(Color(0.2f, 0.2f, 0.2f));
+    pixels = Frame("side-lit-box");
+    ExpectColor(At(pixels, kSize / 2, kSize / 2), 51, 0, 0);
+}
+
+TEST_F(GlRendererTest, TranslucentBoxBlendsOnceOverTheBackground) {
+    camera->backgroundColor = Color::blue;
+    auto* glass = Asset<Engine::Material>("Glass", Color(0, 1, 0, 0.5f), Engine::RenderMode::Transparent);
+    Box({0, 0, 0}, glass);
+    const auto pixels = Frame("translucent-box");
+    // Half green over blue; back faces are culled, so the box is not blended twice.
+    ExpectColor(At(pixels, kSize / 2, kSize / 2), 0, 128, 128, 8);
+    ExpectColor(At(pixels, 2, 2), 0, 0, 255);
+}
+
+TEST_F(GlRendererTest, TranslucentBoxesBlendFarthestFirst) {
+    camera->backgroundColor = Color::black;
+    auto* red = Asset<Engine::Material>("Red", Color(1, 0, 0, 0.5f), Engine::RenderMode::Transparent);
+    auto* green = Asset<Engine::Material>("Green", Color(0, 1, 0, 0.5f), Engine::RenderMode::Transparent);
+    // Registered near first, so only sorting can put the far one underneath.
+    Box({0, 0, 0}, green);
+    Box({0, 0, 2}, red);
+    const auto pixels = Frame("translucent-order");
+    // Far red first (128, 0, 0), then near green over it.
+    ExpectColor(At(pixels, kSize / 2, kSize / 2), 64, 128, 0, 8);
+}
+
+TEST_F(GlRendererTest, DisabledRendererIsNotDrawn) {
+    auto* white = Asset<Engine::Material>("White", Color::white);
+    auto* box = Box({0, 0, 0}, white);
+    box->SetEnabled(false);
+    ExpectColor(At(Frame("disabled"), kSize / 2, kSize / 2), 0, 0, 0);
+    box->SetEnabled(true);
+    ExpectColor(At(Frame("enabled"), kSize / 2, kSize / 2), 255, 255, 255);
+}
+
+TEST_F(GlRendererTest, CullingMaskLeavesOutOtherLayers) {
+    auto* white = Asset<Engine::Material>("White", Color::white);
+    auto* box = Box({0, 0, 0}, white);
+    box->sceneObject()->SetLayer(8);
+    camera->cullingMask = ~(1 << 8);
+    ExpectColor(At(Frame("culled"), kSize / 2, kSize / 2), 0, 0, 0);
+    camera->cullingMask = 1 << 8;
+    ExpectColor(At(Frame("only-layer-8"), kSize / 2, kSize / 2), 255, 255, 255);
+}
+
+TEST_F(GlRendererTest, SpriteDrawsInItsColourAndSize) {
+    camera->orthographic = true;
+    camera->orthographicSize = 1.0f;  // two units high: the 1-unit sprite covers the middle half
+    auto* object = Engine::SceneObject::Create("Sprite");
+    auto* sprite = object->AddComponent<Engine::SpriteRenderer>();
+    sprite->sprite = SolidSprite({255, 255, 255, 255});
+    sprite->color = Color::yellow;
+    const auto pixels = Frame("sprite");
+    ExpectColor(At(pixels, kSize / 2, kSize / 2), 255, 235, 4, 8);
+    ExpectColor(At(pixels, kSize / 2 + kSize / 4 - 3, kSize / 2), 255, 235, 4, 8);
+    ExpectColor(At(pixels, kSize / 2 + kSize / 4 + 3, kSize / 2), 0, 0, 0);
+    ExpectColor(At(pixels, kSize / 2, 4), 0, 0, 0);
+}
+
+TEST_F(GlRendererTest, MaskedSpritesShowOnlyOnTheirSideOfTheMask) {
+    camera->orthographic = true;
+    camera->orthographicSize = 1.0f;
+    Engine::Sprite* square = SolidSprite({255, 255, 255, 255});
+    // The mask covers the left half of the view.
+    auto* maskObject = Engine::SceneObject::Create("Mask");
+    maskObject->transform()->SetPosition({-0.5f, 0, 0});
+    maskObject->transform()->SetLocalScale({1, 2, 1});
+    maskObject->AddComponent<Engine::SpriteMask>()->sprite = square;
+
+    auto* inside = Engine::SceneObject::Create("Inside")->AddComponent<Engine::SpriteRenderer>();
+    inside->sprite = square;
+    inside->color = Color::green;
+    inside->maskInteraction = Engine::SpriteMaskInteraction::VisibleInsideMask;
+    inside->transform()->SetLocalScale({2, 1, 1});
+    inside->transform()->SetPosition({0, 0.5f, 0});  // upper half
+
+    auto* outside = Engine::SceneObject::Create("Outside")->AddComponent<Engine::SpriteRenderer>();
+    outside->sprite = square;
+    outside->color = Color::red;
+    outside->maskInteraction = Engine::SpriteMaskInteraction::VisibleOutsideMask;
+    outside->transform()->SetLocalScale({2, 1, 1});
+    outside->transform()->SetPosition({0, -0.5f, 0});  // lower half
+
+    const auto pixels = Frame("sprite-mask");
+    const int upper = kSize * 3 / 4;
+    const int lower = kSize / 4;
+    ExpectColor(At(pixels, kSize / 4, upper), 0, 255, 0);
+    ExpectColor(At(pixels, kSize * 3 / 4, upper), 0, 0, 0);
+    ExpectColor(At(pixels, kSize / 4, lower), 0, 0, 0);
+    ExpectColor(At(pixels, kSize * 3 / 4, lower), 255, 0, 0);
+}
+
+TEST_F(GlRendererTest, MissingTextureShowsMagentaAndIsLoggedOnce) {
+    auto texture = std::make_unique<Engine::Texture2D>("Gone", 1, 1, std::vector<std::uint8_t>{0, 0, 0, 255});
+    auto* material = Asset<Engine::Material>("Textured", Color::white);
+    material->mainTexture = texture.get();
+    Box({0, 0, 0}, material);
+    ExpectColor(At(Frame("texture-present"), kSize / 2, kSize / 2), 0, 0, 0);
+    EXPECT_EQ(host->renderer().cachedTextureCount(), 1u);
+
+    texture.reset();
+    Engine::ScopedLogCapture capture;
+    ExpectColor(At(Frame("texture-missing"), kSize / 2, kSize / 2), 255, 0, 255);
+    Frame("texture-missing-again");
+    EXPECT_EQ(capture.Sink().Texts(Engine::LogLevel::Warning).size(), 1u);
+    EXPECT_EQ(host->renderer().cachedTextureCount(), 0u) << "the dead texture's GPU copy is dropped";
+}
+
+TEST_F(GlRendererTest, CameraDrawsOnlyInsideItsViewport) {
+    camera->backgroundColor = Color::white;
+    camera->rect = Engine::Rect(0.5f, 0.0f, 0.5f, 1.0f);
+    const auto pixels = Frame("viewport");
+    ExpectColor(At(pixels, kSize / 4, kSize / 2), 0, 0, 0);
+    ExpectColor(At(pixels, kSize * 3 / 4, kSize / 2), 255, 255, 255);
+}
+
+TEST_F(GlRendererTest, KoreanTextMeshDrawsGlyphs) {
+    Engine::Resources::SetFolder(PENNYROAD_SOURCE_RESOURCES);
+    camera->orthographic = true;
+    camera->orthographicSize = 1.0f;
+    auto* text = Engine::SceneObject::Create("Money")->AddComponent<Engine::TextMesh>();
+    text->text = "안녕 +100";
+    text->anchor = Engine::TextAnchor::MiddleCenter;
+    text->characterSize = 1.0f;  // 40 px glyphs at 0.01 units per pixel: 0.4 units high
+    const auto pixels = Frame("text-mesh");
+    // The text spans the middle: some pixels there differ from the black background, none far above.
+    int lit = 0;
+    int stray = 0;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const bool ink = At(pixels, x, y).r > 64;
+            const bool inRect = std::abs(y - kSize / 2) < kSize / 8;
+            (inRect ? lit : stray) += ink ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 100);
+    EXPECT_EQ(stray, 0);
+}
+
+TEST_F(GlRendererTest, OverlayDrawsOnTopInScreenPixels) {
+    auto* white = Asset<Engine::Material>("White", Color::white);
+    Box({0, 0, 0}, white);
+    host->renderer().AddOverlay([](int width, int height, const Engine::GlRenderer::OverlayDraw& draw) {
+        // A half-transparent red square over the bottom-left quarter.
+        const float w = static_cast<float>(width) / 2;
+        const float h = static_cast<float>(height) / 2;
+        const Engine::GlRenderer::OverlayVertex v[6] = {
+            {0, 0, 0, 0, 1, 0, 0, 0.5f}, {w, 0, 1, 0, 1, 0, 0, 0.5f}, {w, h, 1, 1, 1, 0, 0, 0.5f},
+            {0, 0, 0, 0, 1, 0, 0, 0.5f}, {w, h, 1, 1, 1, 0, 0, 0.5f}, {0, h, 0, 1, 1, 0, 0, 0.5f},
+        };
+        draw(v, 6, {});
+    });
+    const auto pixels = Frame("overlay");
+    ExpectColor(At(pixels, 4, 4), 128, 0, 0, 8);
+    ExpectColor(At(pixels, kSize / 2 - 4, kSize / 2 - 4), 255, 128, 128, 8);
+    ExpectColor(At(pixels, kSize - 4, kSize - 4), 0, 0, 0);
+}
+
+TEST_F(GlRendererTest, UiCanvasDrawsOverTheScene) {
+    Engine::Resources::SetFolder(PENNYROAD_SOURCE_RESOURCES);
+    auto* white = Asset<Engine::Material>("White", Color::white);
+    Box({0, 0, 0}, white);
+    Box({1.5f, 0, 0}, white);  // about 37 pixels right of the middle, beside the image
+    auto* canvasObject = Engine::SceneObject::Create("Canvas");
+    canvasObject->AddComponent<Engine::RectTransform>();
+    canvasObject->AddComponent<Engine::Canvas>();
+
+    // A cyan image in the middle, over the first box.
+    auto* imageObject = Engine::SceneObject::Create("Image", canvasObject->transform());
+    imageObject->AddComponent<Engine::RectTransform>()->SetSizeDelta({40, 40});
+    imageObject->AddComponent<Engine::Image>()->color = Color::cyan;
+
+    // Korean text in a strip along the bottom.
+    auto* textObject = Engine::SceneObject::Create("Label", canvasObject->transform());
+    auto* strip = textObject->AddComponent<Engine::RectTransform>();
+    strip->SetSizeDelta({120, 30});
+    strip->SetAnchoredPosition({0, -45});
+    auto* label = textObject->AddComponent<Engine::Text>();
+    label->text = "안녕하세요";
+    label->fontSize = 20;
+    label->color = Color::yellow;
+    label->alignment = Engine::TextAnchor::MiddleCenter;
+
+    const auto pixels = Frame("ui");
+    ExpectColor(At(pixels, kSize / 2, kSize / 2), 0, 255, 255);
+    ExpectColor(At(pixels, kSize / 2 + 37, kSize / 2), 255, 255, 255);  // the box beside the image
+    int ink = 0;
+    for (int y = kSize / 2 - 60; y < kSize / 2 - 30; ++y) {
+        for (int x = 4; x < kSize - 4; ++x) {
+            const auto pixel = At(pixels, x, y);
+            ink += (pixel.r > 128 && pixel.g > 128 && pixel.b < 64) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 50) << "yellow glyph pixels inside the text's strip";
+}
+
+TEST_F(GlRendererTest, PngWriterRefusesMismatchedPictures) {
+    std::string error;
+    const std::vector<std::uint8_t> three(3);
+    EXPECT_FALSE(Engine::PngWriter::Write(std::filesystem::path(::testing::TempDir()) / "bad.png", 1, 1,
+                                          three, error));
+    EXPECT_NE(error.find("needs 4 bytes"), std::string::npos) << error;
+    const std::vector<std::uint8_t> one(4, 255);
+    EXPECT_FALSE(Engine::PngWriter::Write("/no-such-folder/x.png", 1, 1, one, error));
+}
+
+}  // namespace
