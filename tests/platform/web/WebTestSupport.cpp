@@ -177,6 +177,15 @@ const TestCertificates& TestCertificates::Get() {
         const std::filesystem::path dir =
             std::filesystem::temp_directory_path() / ("pennyroad-web-tls-" + std::to_string(random()));
         std::filesystem::create_directories(dir);
+        // The keys and certificates live as long as the test program and go with it.
+        struct RemovedAtExit {
+            std::filesystem::path dir;
+            ~RemovedAtExit() {
+                std::error_code ignored;
+                std::filesystem::remove_all(dir, ignored);
+            }
+        };
+        static const RemovedAtExit removal{dir};
         const auto run = [](const std::string& command) {
             if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) {
                 throw std::runtime_error("test certificates: failed: " + command);
