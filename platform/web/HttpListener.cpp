@@ -5,6 +5,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -13,6 +14,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "platform/log/LogConsole.h"
 #include "platform/tasks/ThreadPool.h"
@@ -91,9 +94,10 @@ Prefix ParsePrefix(const std::string& text) {
 }
 
 /// Closed when the listener stops; a response from a handler passes it only while open, so no
-/// handler thread can reach a connection once the io context is being torn down.
+/// handler thread can reach a connection once the io contexts are being torn down. Handlers
+/// delivering at the same time only share it.
 struct Gate {
-    std::mutex mutex;
+    std::shared_mutex mutex;
     bool open = true;
 };
 
@@ -108,16 +112,19 @@ struct Listening {
 
 struct Shared {
     HttpListenerOptions options;
-    HttpListener::Handler handler;
+    // Shared with the work in flight, which may still run the handler after the listener stopped.
+    std::shared_ptr<const HttpListener::Handler> handler;
     std::shared_ptr<Gate> gate;
 };
 
 bool PathServed(const Listening& listening, std::string_view target) {
-    std::string path(target.substr(0, target.find('?')));
-    if (path.empty() || path.back() != '/')
-        path += '/';
+    const std::string_view path = target.substr(0, target.find('?'));
+    // A prefix "/a/" serves "/a" as well as everything under it.
     return std::any_of(listening.paths.begin(), listening.paths.end(), [&](const std::string& prefix) {
-        return path.compare(0, prefix.size(), prefix) == 0;
+        if (path.size() >= prefix.size())
+            return path.compare(0, prefix.size(), prefix) == 0;
+        return (path.empty() || path.back() != '/') && path.size() + 1 == prefix.size() &&
+               prefix.compare(0, path.size(), path) == 0;
     });
 }
 
@@ -129,16 +136,58 @@ HttpEndPoint ToEndPoint(const tcp::endpoint& endpoint) {
     return HttpEndPoint{address.to_string(), endpoint.port()};
 }
 
+/// The bytes of an answer: status line, the message's headers, then the length and connection
+/// headers that the listener decides. `head` answers a HEAD request: the length, no body.
+std::string SerializeResponse(const HttpListenerResponse::Message& message, unsigned version, bool keep,
+                              bool head) {
+    const int code = message.statusCode;
+    // These answers never carry a body, nor a length (which would announce one).
+    const bool bodiless = (code >= 100 && code < 200) || code == 204 || code == 304;
+    const std::string_view reason = message.statusDescription.empty()
+                                        ? HttpStatusCode::ReasonPhrase(code)
+                                        : std::string_view(message.statusDescription);
+    std::string out;
+    std::size_t size = 64 + reason.size() + (head || bodiless ? 0 : message.body.size());
+    for (const auto& [name, value] : message.headers)
+        size += name.size() + value.size() + 4;
+    out.reserve(size);
+    out += version == 10 ? "HTTP/1.0 " : "HTTP/1.1 ";
+    out += std::to_string(code);
+    out += ' ';
+    out += reason;
+    out += "\r\n";
+    for (const auto& [name, value] : message.headers) {
+        out += name;
+        out += ": ";
+        out += value;
+        out += "\r\n";
+    }
+    if (!bodiless) {
+        out += "Content-Length: ";
+        out += std::to_string(message.body.size());
+        out += "\r\n";
+    }
+    if (version == 10 && keep)
+        out += "Connection: keep-alive\r\n";
+    else if (version != 10 && !keep)
+        out += "Connection: close\r\n";
+    out += "\r\n";
+    if (!head && !bodiless)
+        out += message.body;
+    return out;
+}
+
 class SessionBase : public std::enable_shared_from_this<SessionBase> {
 public:
     virtual ~SessionBase() = default;
-    /// Hands a finished response to the connection's strand; any thread.
+    /// Hands a finished response to the connection's io thread; any thread.
     virtual void Deliver(HttpListenerResponse::Message message) = 0;
 };
 
 template <bool Tls>
 class Session final : public SessionBase {
-    using Stream = std::conditional_t<Tls, beast::ssl_stream<beast::tcp_stream>, beast::tcp_stream>;
+    using Stream = std::conditional_t<Tls, beast::ssl_stream<tcp::socket>, tcp::socket>;
+    using Clock = asio::steady_timer::clock_type;
 
 public:
     Session(tcp::socket&& socket, const Shared& shared, const Listening& listening,
@@ -157,26 +206,108 @@ public:
     }
 
     void Deliver(HttpListenerResponse::Message message) override {
-        asio::post(stream_.get_executor(), [self = Self(), message = std::move(message)]() mutable {
-            self->Send(std::move(message));
-        });
+        if constexpr (Tls) {
+            asio::post(stream_.get_executor(), [self = Self(), message = std::move(message)]() mutable {
+                self->Send(std::move(message));
+            });
+        } else {
+            // While the handler has the request, the io thread leaves the socket alone (no read
+            // or write is pending on it), so the handler's thread writes the answer itself: the io
+            // thread then only reads and parses. It takes over what the socket does not accept.
+            const bool keep = keepAlive_ && message.keepAlive;
+            std::string bytes = SerializeResponse(message, version_, keep, head_);
+            std::size_t sent = 0;
+            while (sent < bytes.size()) {
+                const ssize_t n = ::send(Lowest().native_handle(), bytes.data() + sent, bytes.size() - sent,
+                                         MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0) {
+                    sent += static_cast<std::size_t>(n);
+                } else if (n < 0 && errno == EINTR) {
+                    continue;
+                } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                    break;
+                } else {
+                    asio::post(stream_.get_executor(), [self = Self()] { self->Close(); });
+                    return;
+                }
+            }
+            if (sent == bytes.size()) {
+                asio::post(stream_.get_executor(), [self = Self(), keep] { self->AfterWrite(keep); });
+            } else {
+                bytes.erase(0, sent);
+                asio::post(stream_.get_executor(), [self = Self(), bytes = std::move(bytes), keep]() mutable {
+                    self->Write(std::move(bytes), keep);
+                });
+            }
+        }
     }
 
 private:
     std::shared_ptr<Session> Self() { return std::static_pointer_cast<Session>(shared_from_this()); }
-    beast::tcp_stream& Lowest() { return beast::get_lowest_layer(stream_); }
+    tcp::socket& Lowest() { return beast::get_lowest_layer(stream_); }
 
     void Begin() {
+        beast::error_code ignored;
+        remote_ = ToEndPoint(Lowest().remote_endpoint(ignored));
+        local_ = ToEndPoint(Lowest().local_endpoint(ignored));
         if constexpr (Tls) {
-            Lowest().expires_after(shared_.options.writeTimeout);
+            SetDeadline(shared_.options.writeTimeout);
+            WaitForDeadline();
             stream_.async_handshake(asio::ssl::stream_base::server, [self = Self()](beast::error_code ec) {
                 if (ec)
                     return self->Close();
+                self->SetDeadline(self->shared_.options.readTimeout);
                 self->ReadRequest();
             });
         } else {
+            SetDeadline(shared_.options.readTimeout);
+            WaitForDeadline();
             ReadRequest();
         }
+    }
+
+    // One timer per connection watches the current deadline. Moving the deadline later (each
+    // request does) only stores the time: the timer, when it fires early, waits again for the
+    // rest. Only a deadline earlier than the timer's re-arms it. The pending wait also keeps the
+    // connection alive while a handler works on it, until Close.
+    void SetDeadline(std::chrono::milliseconds limit) {
+        deadline_ = After(limit);
+        handling_ = false;
+        if (waiting_ && deadline_ < timer_.expiry())
+            WaitForDeadline();  // replaces the later wait, which ends as cancelled
+    }
+
+    /// Now plus `limit`, where a huge limit (a way to say "never") stops at the clock's end.
+    static Clock::time_point After(std::chrono::milliseconds limit) {
+        const Clock::time_point now = Clock::now();
+        if (limit <= std::chrono::milliseconds::zero())
+            return now;
+        if (limit >= std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now))
+            return Clock::time_point::max();
+        return now + std::chrono::duration_cast<Clock::duration>(limit);
+    }
+
+    void WaitForDeadline() {
+        waiting_ = true;
+        timer_.expires_at(deadline_);
+        timer_.async_wait([self = Self()](beast::error_code ec) {
+            if (ec == asio::error::operation_aborted)
+                return;  // replaced by an earlier deadline, or closed
+            self->OnTimer();
+        });
+    }
+
+    void OnTimer() {
+        waiting_ = false;
+        if (closed_)
+            return;
+        if (handling_) {
+            // No limit while the handler works; look again a read timeout later.
+            deadline_ = After(shared_.options.readTimeout);
+        } else if (Clock::now() >= deadline_) {
+            return Close();  // a slow or silent client, or one that does not take its answer
+        }
+        WaitForDeadline();
     }
 
     void ReadRequest() {
@@ -184,12 +315,13 @@ private:
         parser_->header_limit(static_cast<std::uint32_t>(std::min<std::size_t>(
             shared_.options.maxHeaderBytes, std::numeric_limits<std::uint32_t>::max())));
         parser_->body_limit(shared_.options.maxBodyBytes);
-        Lowest().expires_after(shared_.options.readTimeout);
         http::async_read(stream_, buffer_, *parser_,
                          [self = Self()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
     }
 
     void OnRead(beast::error_code ec) {
+        if (closed_)
+            return;
         if (ec == http::error::end_of_stream)
             return Shutdown();
         if (ec) {
@@ -223,34 +355,32 @@ private:
             }
         }
         parts.body = std::move(request.body());
-        beast::error_code ignored;
-        parts.remote = ToEndPoint(Lowest().socket().remote_endpoint(ignored));
-        parts.local = ToEndPoint(Lowest().socket().local_endpoint(ignored));
+        parts.remote = remote_;
+        parts.local = local_;
         parts.secure = Tls;
         parts.keepAlive = keepAlive_;
-        const std::string host = parts.headers.Get("Host").value_or(parts.local.ToString());
-        parts.url = std::string(Tls ? "https://" : "http://") + host + parts.rawUrl;
+        const auto host = request.find(http::field::host);
+        parts.url = std::string(Tls ? "https://" : "http://");
+        parts.url += host != request.end() ? std::string(host->value()) : local_.ToString();
+        parts.url += parts.rawUrl;
         parser_.reset();
 
-        const std::shared_ptr<Gate> gate = shared_.gate;
         std::weak_ptr<SessionBase> weak = shared_from_this();
-        HttpListenerResponse::Sender sender = [gate, weak](HttpListenerResponse::Message message) {
-            std::lock_guard lock(gate->mutex);
+        HttpListenerResponse::Sender sender = [gate = shared_.gate,
+                                               weak](HttpListenerResponse::Message message) {
+            std::shared_lock lock(gate->mutex);
             if (!gate->open)
                 return;
+            // Released before the gate: a connection is never destroyed after its io context.
             if (const std::shared_ptr<SessionBase> session = weak.lock())
                 session->Deliver(std::move(message));
         };
         auto context = std::make_shared<HttpListenerContext>(std::move(parts), std::move(sender));
 
-        // Nothing else holds the session while the handler runs: this wait does, until Send.
-        timer_.expires_at(asio::steady_timer::time_point::max());
-        timer_.async_wait([self = Self()](beast::error_code) {});
-
-        const HttpListener::Handler& handler = shared_.handler;
-        const bool posted = ThreadPool::Shared().Post([context, handler]() mutable {
+        handling_ = true;
+        const bool posted = ThreadPool::Shared().Post([context, handler = shared_.handler]() mutable {
             try {
-                handler(context);
+                (*handler)(context);
             } catch (const std::exception& error) {
                 LogConsole::Error(std::string("HttpListener: the request handler failed: ") + error.what());
                 HttpListenerResponse& response = context->Response();
@@ -280,45 +410,51 @@ private:
         Send(std::move(message));
     }
 
-    void Send(HttpListenerResponse::Message message) {
-        timer_.cancel();
-        response_ = {};
-        response_.version(version_);
-        response_.result(static_cast<unsigned>(message.statusCode));
-        response_.reason(message.statusDescription);
-        for (const auto& [name, value] : message.headers)
-            response_.insert(name, value);
+    void Send(const HttpListenerResponse::Message& message) {
         const bool keep = keepAlive_ && message.keepAlive;
-        if (head_) {
-            response_.set(http::field::content_length, std::to_string(message.body.size()));
-        } else {
-            response_.body() = std::move(message.body);
-            response_.prepare_payload();
-        }
-        response_.keep_alive(keep);
-        Lowest().expires_after(shared_.options.writeTimeout);
-        http::async_write(stream_, response_, [self = Self(), keep](beast::error_code ec, std::size_t) {
-            if (ec)
-                return self->Close();
-            if (!keep)
-                return self->Shutdown();
-            self->ReadRequest();
-        });
+        Write(SerializeResponse(message, version_, keep, head_), keep);
+    }
+
+    void Write(std::string bytes, bool keep) {
+        if (closed_)
+            return;
+        out_ = std::move(bytes);
+        SetDeadline(shared_.options.writeTimeout);
+        asio::async_write(stream_, asio::buffer(out_),
+                          [self = Self(), keep](beast::error_code ec, std::size_t) {
+                              if (ec)
+                                  return self->Close();
+                              self->AfterWrite(keep);
+                          });
+    }
+
+    void AfterWrite(bool keep) {
+        if (closed_)
+            return;
+        if (!keep)
+            return Shutdown();
+        // The next request's time counts from the end of this answer.
+        SetDeadline(shared_.options.readTimeout);
+        ReadRequest();
     }
 
     void Shutdown() {
         if constexpr (Tls) {
-            Lowest().expires_after(std::chrono::seconds(1));
+            SetDeadline(std::chrono::seconds(1));
             stream_.async_shutdown([self = Self()](beast::error_code) { self->Close(); });
         } else {
             beast::error_code ignored;
-            Lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
+            Lowest().shutdown(tcp::socket::shutdown_send, ignored);
+            Close();
         }
     }
 
+    /// Ends every pending operation; the last one to finish frees the connection.
     void Close() {
+        closed_ = true;
         beast::error_code ignored;
-        Lowest().socket().close(ignored);
+        Lowest().close(ignored);
+        timer_.cancel();
     }
 
     Stream stream_;
@@ -327,7 +463,13 @@ private:
     const Listening& listening_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
-    http::response<http::string_body> response_;
+    std::string out_;  // the answer being written by the io thread
+    HttpEndPoint remote_;
+    HttpEndPoint local_;
+    Clock::time_point deadline_{};
+    bool waiting_ = false;   // a wait on timer_ is pending
+    bool handling_ = false;  // the handler has the request; no deadline meanwhile
+    bool closed_ = false;
     unsigned version_ = 11;
     bool keepAlive_ = true;
     bool head_ = false;
@@ -337,29 +479,49 @@ private:
 
 struct HttpListener::Core {
     Shared shared;
-    // Declared before the io context, so it outlives the TLS streams its handlers destroy.
+    // Declared before the io contexts, so it outlives the TLS streams their handlers destroy.
     std::optional<asio::ssl::context> tls;
-    asio::io_context io;
+    // One single-threaded context per io thread: a connection lives on one of them, so its
+    // handlers never contend for a shared scheduler or hop between threads, and need no strand.
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    std::size_t nextContext = 0;  // touched only by the accepting handlers, all on contexts[0]
     std::vector<std::unique_ptr<Listening>> listenings;
     std::vector<std::size_t> prefixListening;  // per prefix, its index in listenings
     std::vector<std::thread> threads;
 
     void Accept(Listening& listening) {
-        listening.acceptor->async_accept(
-            asio::make_strand(io), [this, &listening](beast::error_code ec, tcp::socket socket) {
-                if (ec == asio::error::operation_aborted || !listening.acceptor->is_open())
-                    return;
-                if (!ec) {
-                    beast::error_code ignored;
-                    socket.set_option(tcp::no_delay(true), ignored);
-                    if (listening.secure) {
-                        std::make_shared<Session<true>>(std::move(socket), shared, listening, *tls)->Run();
-                    } else {
-                        std::make_shared<Session<false>>(std::move(socket), shared, listening)->Run();
-                    }
-                }
-                Accept(listening);
-            });
+        listening.acceptor->async_accept([this, &listening](beast::error_code ec, tcp::socket socket) {
+            if (ec == asio::error::operation_aborted || !listening.acceptor->is_open())
+                return;
+            if (!ec)
+                Adopt(listening, std::move(socket));
+            Accept(listening);
+        });
+    }
+
+    /// Moves an accepted connection onto the next io thread's context, in turn.
+    void Adopt(Listening& listening, tcp::socket accepted) {
+        beast::error_code ec;
+        accepted.set_option(tcp::no_delay(true), ec);
+        asio::io_context& context = *contexts[nextContext];
+        nextContext = (nextContext + 1) % contexts.size();
+        const tcp::socket::protocol_type protocol = accepted.local_endpoint(ec).protocol();
+        if (ec)
+            return;  // the peer is already gone
+        const tcp::socket::native_handle_type handle = accepted.release(ec);
+        if (ec)
+            return;
+        tcp::socket socket(context);
+        socket.assign(protocol, handle, ec);
+        if (ec) {
+            ::close(handle);
+            return;
+        }
+        if (listening.secure) {
+            std::make_shared<Session<true>>(std::move(socket), shared, listening, *tls)->Run();
+        } else {
+            std::make_shared<Session<false>>(std::move(socket), shared, listening)->Run();
+        }
     }
 
     ~Core() {
@@ -367,12 +529,14 @@ struct HttpListener::Core {
             std::lock_guard lock(shared.gate->mutex);
             shared.gate->open = false;
         }
-        io.stop();
+        for (auto& context : contexts)
+            context->stop();
         for (std::thread& thread : threads)
             thread.join();
-        // With no thread left running, the acceptors can close, and the io context's destructor
-        // then frees every connection still waiting in it.
+        // With no thread left running, the acceptors can close, and the io contexts' destructors
+        // then free every connection still waiting in them.
         listenings.clear();
+        contexts.clear();
     }
 };
 
@@ -410,8 +574,10 @@ bool HttpListener::Start() {
         return fail("needs at least one io thread");
 
     auto core = std::make_unique<Core>();
+    for (int i = 0; i < options_.ioThreads; ++i)
+        core->contexts.push_back(std::make_unique<asio::io_context>(1));
     core->shared.options = options_;
-    core->shared.handler = handler_;
+    core->shared.handler = std::make_shared<const Handler>(handler_);
     core->shared.gate = std::make_shared<Gate>();
 
     for (const std::string& text : prefixes_) {
@@ -452,7 +618,7 @@ bool HttpListener::Start() {
         beast::error_code ec;
         const auto port = static_cast<unsigned short>(listening->requestedPort);
         auto open = [&](const tcp::endpoint& endpoint) {
-            auto acceptor = std::make_unique<tcp::acceptor>(core->io);
+            auto acceptor = std::make_unique<tcp::acceptor>(*core->contexts.front());
             acceptor->open(endpoint.protocol(), ec);
             if (ec)
                 return std::unique_ptr<tcp::acceptor>();
@@ -486,10 +652,13 @@ bool HttpListener::Start() {
         core->Accept(*listening);
     Core* raw = core.get();
     for (int i = 0; i < options_.ioThreads; ++i) {
-        raw->threads.emplace_back([raw] {
+        asio::io_context* context = raw->contexts[static_cast<std::size_t>(i)].get();
+        raw->threads.emplace_back([context] {
+            // Idle threads wait for connections instead of finding their context out of work.
+            const auto guard = asio::make_work_guard(*context);
             for (;;) {
                 try {
-                    raw->io.run();
+                    context->run();
                     return;
                 } catch (const std::exception& error) {
                     LogConsole::Error(std::string("HttpListener: a connection failed: ") + error.what());

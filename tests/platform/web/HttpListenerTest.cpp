@@ -141,6 +141,94 @@ TEST(HttpListenerTest, BadRequestsAreCutOffWhileOthersAreServed) {
     EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
 }
 
+TEST(HttpListenerTest, FramesEachAnswerByMethodStatusAndVersion) {
+    auto listener = WebTest::StartListener([](const std::shared_ptr<HttpListenerContext>& context) {
+        const std::string path = context->Request().Path();
+        if (path != "/")
+            context->Response().SetStatusCode(std::stoi(path.substr(1)));
+        context->Response().Write("hello");
+    });
+    struct Case {
+        const char* request;
+        const char* statusLine;
+        bool length;             // announces Content-Length: 5
+        const char* connection;  // the Connection header sent, or null
+        const char* body;
+    } cases[] = {
+        {"GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 200 OK", true, "close", "hello"},
+        {"HEAD / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 200 OK", true, "close", ""},
+        {"GET /204 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 204 No Content", false,
+         "close", ""},
+        {"GET /304 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 304 Not Modified", false,
+         "close", ""},
+        {"GET / HTTP/1.0\r\n\r\n", "HTTP/1.0 200 OK", true, nullptr, "hello"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        RawClient client(listener->Port());
+        client.Send(c.request);
+        const std::string response = client.ReadUntilClosed();
+        EXPECT_EQ(StatusLine(response), c.statusLine);
+        EXPECT_EQ(response.find("Content-Length: 5\r\n") != std::string::npos, c.length) << response;
+        EXPECT_EQ(response.find("Content-Length") != std::string::npos, c.length) << response;
+        const std::size_t connection = response.find("Connection: ");
+        if (c.connection != nullptr) {
+            EXPECT_NE(response.find(std::string("Connection: ") + c.connection + "\r\n"), std::string::npos)
+                << response;
+        } else {
+            EXPECT_EQ(connection, std::string::npos) << response;
+        }
+        EXPECT_EQ(BodyOf(response), c.body);
+    }
+    // An HTTP/1.0 client that asks to keep the connection is told so, and kept.
+    RawClient client(listener->Port());
+    for (int i = 0; i < 2; ++i) {
+        client.Send("GET / HTTP/1.0\r\nConnection: keep-alive\r\n\r\n");
+        const std::string response = client.ReadResponse();
+        EXPECT_EQ(StatusLine(response), "HTTP/1.0 200 OK");
+        EXPECT_NE(response.find("Connection: keep-alive\r\n"), std::string::npos) << response;
+        EXPECT_EQ(BodyOf(response), "hello");
+    }
+}
+
+TEST(HttpListenerTest, ASlowHandlerIsWaitedForAndTheReadTimeoutCountsFromItsAnswer) {
+    HttpListenerOptions options;
+    options.readTimeout = 200ms;
+    auto listener = WebTest::StartListener(
+        [](const std::shared_ptr<HttpListenerContext>& context) {
+            if (context->Request().Path() == "/slow")
+                std::this_thread::sleep_for(500ms);
+            context->Response().Write("done");
+        },
+        options);
+    RawClient client(listener->Port());
+    client.Send("GET /slow HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(BodyOf(client.ReadResponse()), "done") << "the handler's time is not the client's";
+    std::this_thread::sleep_for(100ms);
+    client.Send("GET /fast HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(BodyOf(client.ReadResponse()), "done") << "a new read timeout began with the answer";
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(client.ServerClosed()) << "the idle connection is cut off in the end";
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+}
+
+TEST(HttpListenerTest, AClientThatDoesNotTakeItsAnswerIsCutOffAfterTheWriteTimeout) {
+    HttpListenerOptions options;
+    options.writeTimeout = 200ms;
+    constexpr std::size_t kBodySize = 32u << 20;  // far beyond what the socket buffers hold
+    auto listener = WebTest::StartListener(
+        [](const std::shared_ptr<HttpListenerContext>& context) {
+            context->Response().Write(std::string(kBodySize, 'x'));
+        },
+        options);
+    RawClient client(listener->Port());
+    client.Send("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+    std::this_thread::sleep_for(1s);  // not reading meanwhile
+    const std::string received = client.ReadUntilClosed();
+    EXPECT_GT(received.size(), 0u);
+    EXPECT_LT(received.size(), kBodySize) << "the answer was cut off, not waited for";
+}
+
 TEST(HttpListenerTest, RoutesByPrefixPathAndAnswersHandlerFailuresWith500) {
     ScopedLogCapture log;
     auto listener = WebTest::StartListener(

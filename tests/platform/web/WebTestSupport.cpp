@@ -171,6 +171,18 @@ bool RawClient::ServerClosed() {
     return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
 }
 
+std::string RawClient::ReadUntilClosed() {
+    std::string all = std::move(pending_);
+    pending_.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::recv(socket_, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            return all;
+        all.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
 const TestCertificates& TestCertificates::Get() {
     static const TestCertificates certificates = [] {
         std::random_device random;

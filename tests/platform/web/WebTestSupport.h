@@ -53,6 +53,8 @@ public:
     std::string ReadResponse();
     /// True when the server has closed the connection (reads end of stream or a reset in time).
     bool ServerClosed();
+    /// Everything the server sends until it closes (or the receive timeout passes).
+    std::string ReadUntilClosed();
 
 private:
     int socket_ = -1;
