@@ -24,8 +24,41 @@ std::string WithoutExceptionTag(const char* what) {
 
 SceneFileDocument::~SceneFileDocument() = default;
 
+std::string SceneFileDocument::OneLine(std::string_view message) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string line;
+    line.reserve(message.size());
+    for (const char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            line += "\\n";
+        } else if (c == '\r') {
+            line += "\\r";
+        } else if (c == '\t') {
+            line += "\\t";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            line += "\\x";
+            line += kDigits[byte >> 4];
+            line += kDigits[byte & 0xf];
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
 std::shared_ptr<const SceneFileDocument> SceneFileDocument::Parse(std::string_view text, std::string fileName,
                                                                   std::string& error) {
+    auto document = ParseDocument(text, std::move(fileName), error);
+    if (!document) {
+        error = OneLine(error);
+    }
+    return document;
+}
+
+std::shared_ptr<const SceneFileDocument> SceneFileDocument::ParseDocument(std::string_view text,
+                                                                          std::string fileName,
+                                                                          std::string& error) {
     if (text.size() > kMaximumFileSize) {
         error = fileName + ": the file is larger than " + std::to_string(kMaximumFileSize) + " bytes";
         return nullptr;

@@ -25,6 +25,9 @@ public:
     /// syntax error (with its line and column) or a wrong header.
     static std::shared_ptr<const SceneFileDocument> Parse(std::string_view text, std::string fileName,
                                                           std::string& error);
+    /// `message` with its control characters written as escapes ("\\n", "\\x1b"): names and
+    /// strings quoted from a file must not break a message over several lines.
+    static std::string OneLine(std::string_view message);
 
     ~SceneFileDocument();
     SceneFileDocument(const SceneFileDocument&) = delete;
@@ -38,6 +41,8 @@ public:
     const Json& json() const { return *json_; }
 
 private:
+    static std::shared_ptr<const SceneFileDocument> ParseDocument(std::string_view text, std::string fileName,
+                                                                  std::string& error);
     SceneFileDocument() = default;
 
     std::string fileName_;

@@ -1039,9 +1039,9 @@ SceneObject* SceneFileReader::ReadPrefab(const SceneFileDocument& file, Scene& s
     try {
         return build.ReadPrefab(file, prefabPath);
     } catch (const ReadFailure& failure) {
-        error_ = failure.message;
+        error_ = SceneFileDocument::OneLine(failure.message);
     } catch (const std::exception& failure) {
-        error_ = file.fileName() + ": " + failure.what();
+        error_ = SceneFileDocument::OneLine(file.fileName() + ": " + failure.what());
     }
     build.DestroyBuilt();
     return nullptr;
@@ -1059,9 +1059,9 @@ bool SceneFileReader::ReadScene(const SceneFileDocument& file, Scene& scene) {
         build.ReadScene(file);
         return true;
     } catch (const ReadFailure& failure) {
-        error_ = failure.message;
+        error_ = SceneFileDocument::OneLine(failure.message);
     } catch (const std::exception& failure) {
-        error_ = file.fileName() + ": " + failure.what();
+        error_ = SceneFileDocument::OneLine(file.fileName() + ": " + failure.what());
     }
     build.DestroyBuilt();
     return false;

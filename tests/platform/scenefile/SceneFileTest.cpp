@@ -432,6 +432,12 @@ TEST_F(SceneFileTest, EveryBadFileFailsWithOneErrorLineAndLeavesNothingBehind) {
         {"truncated", head + "{\"name\": \"To", {"line 1"}},
         {"not an object", "[1, 2]", {"JSON object"}},
         {"unknown format", R"({"format": "pennyroad-save", "version": 1})", {"unknown format"}},
+        {"line break in a quoted format",
+         R"({"format": "pen\nyroad-prefab", "version": 1})",
+         {R"(unknown format "pen\nyroad-prefab")"}},
+        {"control character in a quoted field name",
+         withFields(R"({"no\u001bpe": 1})"),
+         {R"(field 'no\x1bpe')"}},
         {"wrong version", R"({"format": "pennyroad-prefab", "version": 2, "root": {}})", {"\"version\""}},
         {"unknown key",
          head + R"({"name": "Top", "colour": 1}})",
@@ -495,6 +501,7 @@ TEST_F(SceneFileTest, EveryBadFileFailsWithOneErrorLineAndLeavesNothingBehind) {
         EXPECT_EQ(Resources::Load<SceneObject>("Prefabs/Bad"), nullptr);
         const auto errors = Errors();
         ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        EXPECT_EQ(errors[0].find_first_of("\n\r\x1b"), std::string::npos) << errors[0];
         EXPECT_NE(errors[0].find("Prefabs/Bad.prefab"), std::string::npos) << errors[0];
         for (const std::string& part : c.expected) {
             EXPECT_NE(errors[0].find(part), std::string::npos) << "'" << part << "' not in: " << errors[0];
