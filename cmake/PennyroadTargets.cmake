@@ -8,12 +8,24 @@ target_compile_options(pennyroad_options INTERFACE -Wall -Wextra -Wpedantic)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(pennyroad_options INTERFACE -Wno-restrict)
 endif()
-if(PENNYROAD_WERROR)
+# The fuzzing build compiles with clang, whose warnings differ from the g++ ones the code is kept
+# clean against: they are shown there but never stop it.
+if(PENNYROAD_WERROR AND NOT PENNYROAD_FUZZ)
   target_compile_options(pennyroad_options INTERFACE -Werror)
 endif()
 if(PENNYROAD_SANITIZE)
   target_compile_options(pennyroad_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(pennyroad_options INTERFACE -fsanitize=address,undefined)
+endif()
+# Fuzzing: every layer gets libFuzzer's coverage instrumentation and the sanitizers; only the
+# fuzz targets themselves link libFuzzer's main (fuzz/CMakeLists.txt). clang 14 cannot emit
+# coroutines with both coverage and the function-type check ("Cannot represent a difference across
+# sections"), so that one check is left out.
+if(PENNYROAD_FUZZ)
+  target_compile_options(pennyroad_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
   target_link_options(pennyroad_options INTERFACE -fsanitize=address,undefined)
 endif()
 # Every header is included by its path from the repository root: "platform/math/Vector3.h".

@@ -23,6 +23,8 @@ packages=(
   libsqlite3-dev sqlite3
   # the listener benchmark's reference server and load generator
   nginx-light wrk
+  # fuzzing
+  clang libclang-rt-14-dev
 )
 
 as_root() {
