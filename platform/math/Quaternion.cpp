@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -133,7 +134,13 @@ Vector3 Quaternion::eulerAngles() const {
 }
 
 Quaternion Quaternion::normalized() const {
-    return FromGlm(UnitOrIdentity(ToGlm(*this)));
+    const glm::dquat q = ToGlm(*this);
+    // Dividing a float quaternion that is unit to within rounding by its length moves its last
+    // bits anyway, differently each time; such a quaternion is kept as it is.
+    if (std::abs(glm::length(q) - 1.0) <= 4.0 * std::numeric_limits<float>::epsilon()) {
+        return *this;
+    }
+    return FromGlm(UnitOrIdentity(q));
 }
 
 void Quaternion::ToAngleAxis(float& angleDegrees, Vector3& axis) const {

@@ -60,7 +60,9 @@ struct Quaternion {
     /// Euler angles in degrees, each in [0, 360). Near pitch ±90 (gimbal lock) the roll is folded
     /// into the yaw and reads back as 0.
     Vector3 eulerAngles() const;
-    /// Unit-length copy; a (near) zero quaternion gives the identity.
+    /// Unit-length copy; a (near) zero quaternion gives the identity. A quaternion already of unit
+    /// length within float rounding comes back unchanged, so normalising is idempotent and a
+    /// rotation saved and read again keeps its exact digits.
     Quaternion normalized() const;
     void Normalize() { *this = normalized(); }
     static Quaternion Normalize(const Quaternion& q) { return q.normalized(); }

@@ -360,6 +360,24 @@ TEST(QuaternionAlgebra, NormalizeAndEquality) {
     EXPECT_FALSE(q != q);
 }
 
+TEST(QuaternionAlgebra, NormalisingAUnitQuaternionKeepsItsExactComponents) {
+    // Saved rotations are read back through normalisation; a unit quaternion must come back bit for
+    // bit, or every save and load moves its last digits.
+    const Quaternion cases[] = {Quaternion::Euler(20, 30, 40), Quaternion::Euler(0.35f, 179.9f, -12.5f),
+                                Quaternion::identity,
+                                Quaternion(0.0061705923f, 0.70708f, -0.0061705923f, 0.70708f).normalized(),
+                                Quaternion::AngleAxis(1e-3f, Vector3(1, 2, 3))};
+    for (const Quaternion& q : cases) {
+        SCOPED_TRACE(::testing::PrintToString(q));
+        const Quaternion again = q.normalized();
+        EXPECT_TRUE(again.Equals(q));
+        EXPECT_TRUE(again.normalized().Equals(q));
+    }
+    // Off unit length by more than rounding: still normalised.
+    const Quaternion longer(0, 0, 0, 1.001f);
+    EXPECT_EQ(longer.normalized().w, 1.0f);
+}
+
 TEST(QuaternionAlgebra, IndexAndPrinting) {
     Quaternion q(1, 2, 3, 4);
     EXPECT_EQ(q[0], 1.0f);
