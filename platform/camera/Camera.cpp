@@ -43,7 +43,8 @@ Camera* Camera::main() {
     }
     Camera* found = nullptr;
     runtime->ForEachObject(false, [&found](SceneObject& object) {
-        if (found || !object.CompareTag(kMainCameraTag)) {
+        // Most objects hold no camera: asking for one is cheap, listing them allocates.
+        if (found || !object.CompareTag(kMainCameraTag) || !object.GetComponent<Camera>()) {
             return;
         }
         for (Camera* camera : object.GetComponents<Camera>()) {
@@ -60,6 +61,11 @@ std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> cameras;
     if (Runtime* runtime = Runtime::Current()) {
         runtime->ForEachObject(false, [&cameras](SceneObject& object) {
+            // The renderer asks every frame and most objects hold no camera: asking for one is cheap,
+            // listing them allocates.
+            if (!object.GetComponent<Camera>()) {
+                return;
+            }
             for (Camera* camera : object.GetComponents<Camera>()) {
                 if (camera->isActiveAndEnabled()) {
                     cameras.push_back(camera);

@@ -626,13 +626,7 @@ struct GlRenderer::State {
             }
             PushRect(sprite.transform()->localToWorldMatrix(), sprite.localRect(), uv, color);
         }
-        UploadQuads();
-        glUseProgram(quadProgram.id);
-        glUniformMatrix4fv(quadProgram.matrix, 1, GL_FALSE, viewProjection.data());
-        glUniform1i(quadProgram.texture, 0);
-        glDisable(GL_CULL_FACE);
-        glDepthMask(GL_FALSE);
-        glEnable(GL_BLEND);
+        BeginWorldQuads();
 
         if (anyMasked) {
             // Masks mark the stencil where their sprite's pixels are solid enough; nothing is seen.
@@ -730,13 +724,7 @@ struct GlRenderer::State {
         if (quads.empty()) {
             return;
         }
-        UploadQuads();
-        glUseProgram(quadProgram.id);
-        glUniformMatrix4fv(quadProgram.matrix, 1, GL_FALSE, viewProjection.data());
-        glUniform1i(quadProgram.texture, 0);
-        glDisable(GL_CULL_FACE);
-        glDepthMask(GL_FALSE);
-        glEnable(GL_BLEND);
+        BeginWorldQuads();
         // The glyphs of one text can sit on several pages; draw runs of the same page together.
         std::size_t first = 0;
         std::size_t vertex = 0;
@@ -762,6 +750,18 @@ struct GlRenderer::State {
         glEnable(GL_CULL_FACE);
     }
 
+    /// Uploads this pass's quads and sets up their drawing in the camera's view: blended, two-sided,
+    /// without writing depth (sprites, 3-D text, particles).
+    void BeginWorldQuads() {
+        UploadQuads();
+        glUseProgram(quadProgram.id);
+        glUniformMatrix4fv(quadProgram.matrix, 1, GL_FALSE, viewProjection.data());
+        glUniform1i(quadProgram.texture, 0);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+    }
+
     void DrawParticles(RenderRegistry& registry, const Camera& camera) {
         quads.clear();
         for (ParticleSystem* system : registry.particleSystems) {
@@ -784,13 +784,7 @@ struct GlRenderer::State {
         if (quads.empty()) {
             return;
         }
-        UploadQuads();
-        glUseProgram(quadProgram.id);
-        glUniformMatrix4fv(quadProgram.matrix, 1, GL_FALSE, viewProjection.data());
-        glUniform1i(quadProgram.texture, 0);
-        glDisable(GL_CULL_FACE);
-        glDepthMask(GL_FALSE);
-        glEnable(GL_BLEND);
+        BeginWorldQuads();
         DrawQuads(0, quads.size(), white, 2, 0.0f);
         glEnable(GL_CULL_FACE);
     }
