@@ -31,8 +31,8 @@ public:
         /// Child n is the panel of the player whose id is n.
         Engine::Ref<Engine::SceneObject> _root_playerinfo;
         BOOST_DESCRIBE_CLASS(NBaseSetting, (),
-                             (Turn, TimerIcon, TimerGage, _btn_dice, _prefab_effect_text, _root_playerinfo), (),
-                             ())
+                             (Turn, TimerIcon, TimerGage, _btn_dice, _prefab_effect_text, _root_playerinfo),
+                             (), ())
     };
     NBaseSetting BaseSetting;
     Engine::Ref<Engine::SceneObject> _Popup_Pause;

@@ -34,8 +34,8 @@ public:
 private:
     int _chance_type = 0;
 
-    BOOST_DESCRIBE_CLASS(FbWindow_Chance, (FbBaseObject), (Setting, _subwindows, OnClick_OK, OnClick_Close), (),
-                         ())
+    BOOST_DESCRIBE_CLASS(FbWindow_Chance, (FbBaseObject), (Setting, _subwindows, OnClick_OK, OnClick_Close),
+                         (), ())
 };
 
 }  // namespace Oskel::Pennyroad

@@ -36,13 +36,17 @@ void FbWindow_Event::Open(eEventType type, int value) {
     }
 }
 
-void FbWindow_Event::OnClick_Close() { Close(); }
+void FbWindow_Event::OnClick_Close() {
+    Close();
+}
 
 void FbWindow_Event::Close() {
     StopAllCoroutines();
     sceneObject()->SetActive(false);
 }
 
-bool FbWindow_Event::IsOpend() const { return sceneObject()->activeSelf(); }
+bool FbWindow_Event::IsOpend() const {
+    return sceneObject()->activeSelf();
+}
 
 }  // namespace Oskel::Pennyroad

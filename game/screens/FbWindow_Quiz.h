@@ -31,8 +31,8 @@ public:
         Engine::Ref<Engine::SceneObject> _ox_root;
         /// O, then X.
         std::array<Engine::Ref<Engine::Button>, 2> _btn_ox;
-        BOOST_DESCRIBE_CLASS(NSetting, (), (_quiz, _options, _option_root, _btn_options, _ox_root, _btn_ox), (),
-                             ())
+        BOOST_DESCRIBE_CLASS(NSetting, (), (_quiz, _options, _option_root, _btn_options, _ox_root, _btn_ox),
+                             (), ())
     };
     struct NPopup {
         Engine::Ref<Engine::SceneObject> _quiz_root;
@@ -84,7 +84,8 @@ private:
     int _current = -1;
     Engine::RoutineHandle _routine;
 
-    BOOST_DESCRIBE_CLASS(FbWindow_Quiz, (FbBaseObject), (Setting, Popup, OnClick_Dismiss, OnClick_Close), (), ())
+    BOOST_DESCRIBE_CLASS(FbWindow_Quiz, (FbBaseObject), (Setting, Popup, OnClick_Dismiss, OnClick_Close), (),
+                         ())
 };
 
 }  // namespace Oskel::Pennyroad

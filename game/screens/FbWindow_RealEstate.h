@@ -46,8 +46,9 @@ public:
         Engine::Ref<Engine::SceneObject> _complete_root;
         BOOST_DESCRIBE_CLASS(NSetting, (),
                              (_villa_icon, _building_icon, _hotel_icon, _name, _img, _buy_root, _buy_price,
-                              _sale_price, _use_price, _btn_buy, _pay_root, _pay_price, _btn_hipath, _build_root,
-                              _build_img, _build_price, _build_pay_price, _btn_build, _complete_root),
+                              _sale_price, _use_price, _btn_buy, _pay_root, _pay_price, _btn_hipath,
+                              _build_root, _build_img, _build_price, _build_pay_price, _btn_build,
+                              _complete_root),
                              (), ())
     };
     struct NPopup {

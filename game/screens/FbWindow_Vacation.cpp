@@ -20,13 +20,17 @@ void FbWindow_Vacation::Open(int turn) {
     }
 }
 
-void FbWindow_Vacation::OnClick_Close() { Close(); }
+void FbWindow_Vacation::OnClick_Close() {
+    Close();
+}
 
 void FbWindow_Vacation::Close() {
     StopAllCoroutines();
     sceneObject()->SetActive(false);
 }
 
-bool FbWindow_Vacation::IsOpend() const { return sceneObject()->activeSelf(); }
+bool FbWindow_Vacation::IsOpend() const {
+    return sceneObject()->activeSelf();
+}
 
 }  // namespace Oskel::Pennyroad

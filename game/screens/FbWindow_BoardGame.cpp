@@ -1,0 +1,148 @@
+#include "game/screens/FbWindow_BoardGame.h"
+
+#include "framework/shell/KLogger.h"
+#include "framework/shell/KSceneManager.h"
+#include "game/board/FbBoardGame.h"
+#include "game/board/FbNetDataCenter.h"
+#include "game/board/FbPlayer.h"
+#include "game/board/FbScene_BoardGame.h"
+#include "game/screens/FbListItem_InventorySlot.h"
+#include "game/screens/FbScene_Lobby.h"
+#include "platform/core/Time.h"
+#include "platform/reflect/EnumInfo.h"
+#include "platform/reflect/Reflect.h"
+#include "platform/text/Format.h"
+
+ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbWindow_BoardGame::NBaseSetting);
+ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbWindow_BoardGame);
+
+namespace Oskel::Pennyroad {
+namespace {
+
+std::string ItemName(eItemType type) {
+    const char* name = boost::describe::enum_to_string(type, nullptr);
+    return name ? name : std::to_string(static_cast<int>(type));
+}
+
+}  // namespace
+
+void FbWindow_BoardGame::Awake() {
+    _slots.clear();
+    for (FbListItem_InventorySlot* slot : GetComponentsInChildren<FbListItem_InventorySlot>()) {
+        _slots.emplace_back(slot);
+    }
+}
+
+void FbWindow_BoardGame::OnEnable() {
+    _timer = 0.0f;
+}
+
+void FbWindow_BoardGame::FixedUpdate() {
+    _timer += Engine::Time::fixedDeltaTime();
+    if (Engine::Text* gage = BaseSetting.TimerGage.get()) {
+        gage->text = FormatTimer(_timer);
+    }
+}
+
+std::string FbWindow_BoardGame::FormatTimer(float seconds) {
+    const int whole = seconds > 0.0f ? static_cast<int>(seconds) : 0;
+    return Engine::Format("{0:0}:{1:00}", whole / 60, whole % 60);
+}
+
+bool FbWindow_BoardGame::AddItem(eItemType itemType) {
+    if (FindItemSlot(itemType)) {
+        KLogger::Write("Item Exist." + ItemName(itemType));
+        return false;
+    }
+    FbListItem_InventorySlot* slot = FindEmptyItemSlot();
+    if (!slot) {
+        KLogger::Write("Slot Full." + ItemName(itemType));
+        return false;
+    }
+    slot->SetItem(itemType);
+    return true;
+}
+
+bool FbWindow_BoardGame::RemoveItem(eItemType itemType) {
+    FbListItem_InventorySlot* slot = FindItemSlot(itemType);
+    if (!slot) {
+        KLogger::Write("Item Not Exist." + ItemName(itemType));
+        return false;
+    }
+    slot->SetItem(eItemType::None);
+    return true;
+}
+
+FbListItem_InventorySlot* FbWindow_BoardGame::FindItemSlot(eItemType itemType) const {
+    for (const auto& slot : _slots) {
+        if (slot && slot->ItemType() == itemType) {
+            return slot.get();
+        }
+    }
+    return nullptr;
+}
+
+FbListItem_InventorySlot* FbWindow_BoardGame::FindEmptyItemSlot() const {
+    return FindItemSlot(eItemType::None);
+}
+
+void FbWindow_BoardGame::OnClick_RollDice() {
+    FbBoardGame* game = CurrentBoardGame();
+    if (!game) {
+        return;
+    }
+    FbPlayer* current = game->CurrentPlayer();
+    if (current && current->IsMyPlayer()) {
+        game->SetPlayerCommand(ePlayerCommand::RollDice);
+    }
+}
+
+void FbWindow_BoardGame::OnClick_Pause() {
+    if (Engine::SceneObject* popup = _Popup_Pause.get()) {
+        popup->SetActive(true);
+    }
+    if (FbScene_BoardGame* scene = Scene_BoardGame()) {
+        scene->Pause(true);
+    }
+}
+
+void FbWindow_BoardGame::OnClick_Resume() {
+    if (Engine::SceneObject* popup = _Popup_Pause.get()) {
+        popup->SetActive(false);
+    }
+    if (FbScene_BoardGame* scene = Scene_BoardGame()) {
+        scene->Pause(false);
+    }
+}
+
+void FbWindow_BoardGame::OnClick_Close() {
+    KLogger::ColorWrite(eLogColor::CLEAR, "버튼 - 닫기");
+    if (Engine::SceneObject* popup = _Popup_Pause.get()) {
+        popup->SetActive(false);
+    }
+    if (FbScene_BoardGame* scene = Scene_BoardGame()) {
+        scene->Pause(false);
+    }
+    if (KSceneManager* manager = KSceneManager::Instance()) {
+        manager->ChangeScene<FbScene_Lobby>().FireAndForget("FbWindow_BoardGame");
+    } else {
+        KLogger::WriteError("FbWindow_BoardGame: no scene manager, so the lobby cannot open");
+    }
+    FbNetDataCenter::Stage = 0;
+}
+
+void FbWindow_BoardGame::OnClick_Reset() {
+    if (Engine::SceneObject* popup = _Popup_Pause.get()) {
+        popup->SetActive(false);
+    }
+    FbScene_BoardGame* scene = Scene_BoardGame();
+    if (scene) {
+        scene->Pause(false);
+    }
+    _timer = 0.0f;
+    if (scene) {
+        scene->ResetBoardGame();
+    }
+}
+
+}  // namespace Oskel::Pennyroad

@@ -1,0 +1,162 @@
+#include "game/screens/FbWindow_RealEstate.h"
+
+#include <string>
+
+#include "game/board/FbBase.h"
+#include "game/board/FbBoardGame.h"
+#include "game/board/FbPlayer.h"
+#include "game/board/nodes/FbBoardNode_Estate.h"
+#include "platform/reflect/Reflect.h"
+#include "platform/resources/Resources.h"
+
+ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbWindow_RealEstate::NSetting);
+ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbWindow_RealEstate::NPopup);
+ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbWindow_RealEstate);
+
+namespace Oskel::Pennyroad {
+namespace {
+
+void Show(const Engine::Ref<Engine::SceneObject>& object, bool shown) {
+    if (Engine::SceneObject* target = object.get()) {
+        target->SetActive(shown);
+    }
+}
+
+void Write(const Engine::Ref<Engine::Text>& text, int won) {
+    if (Engine::Text* target = text.get()) {
+        target->text = FbBase::ToKoreaMoney(won, false);
+    }
+}
+
+void Interactable(const Engine::Ref<Engine::Button>& button, bool interactable) {
+    if (Engine::Button* target = button.get()) {
+        target->interactable = interactable;
+    }
+}
+
+}  // namespace
+
+int FbWindow_RealEstate::Rent(int royaltie, int buildings, bool sale) {
+    const int rent = royaltie * (1 + buildings);
+    return sale ? rent / 2 : rent;
+}
+
+FbBoardNode_Estate* FbWindow_RealEstate::CurrentEstate() const {
+    FbBoardGame* game = CurrentBoardGame();
+    FbPlayer* player = game ? game->CurrentPlayer() : nullptr;
+    return player ? dynamic_cast<FbBoardNode_Estate*>(player->CurrentNode()) : nullptr;
+}
+
+void FbWindow_RealEstate::Open(eEstateWindowType type, bool sale) {
+    _current_type = type;
+    _sale = sale;
+    FbBoardGame* game = CurrentBoardGame();
+    FbPlayer* player = game ? game->CurrentPlayer() : nullptr;
+    FbBoardNode_Estate* node = CurrentEstate();
+    if (!player || !node || node->NodeType() != eBoardNodeType::Estate || !node->DataInfo()) {
+        return;
+    }
+    const FbDataInfo_Estate& data = *node->DataInfo();
+    sceneObject()->SetActive(true);
+    if (Engine::Text* name = Setting._name.get()) {
+        name->text = data.Name;
+    }
+    if (Engine::Image* img = Setting._img.get()) {
+        std::string file = data.Name;
+        std::erase(file, '.');
+        img->sprite = Engine::Resources::Load<Engine::Sprite>("NodeImgs/" + file);
+    }
+    Show(Setting._buy_root, false);
+    Show(Setting._pay_root, false);
+    Show(Setting._build_root, false);
+    Show(Setting._complete_root, false);
+    switch (type) {
+        case eEstateWindowType::Pay:
+            Show(Setting._pay_root, true);
+            Write(Setting._pay_price, Rent(data.Royaltie, node->BuildingCount(), sale));
+            Show(Setting._btn_hipath, player->CheckHipath());
+            break;
+        case eEstateWindowType::Buy: {
+            const int price = sale ? data.Buy / 2 : data.Buy;
+            Show(Setting._buy_root, true);
+            Write(Setting._buy_price, data.Buy);
+            Write(Setting._sale_price, price);
+            Write(Setting._use_price, data.Royaltie);
+            Interactable(Setting._btn_buy, player->CheckMoney(price));
+            break;
+        }
+        case eEstateWindowType::Build:
+            if (node->IsBuilt(FbBoardNode_Estate::eBuildingType::Hotel) || !node->VillaModel()) {
+                Show(Setting._complete_root, true);
+                break;
+            }
+            Show(Setting._build_root, true);
+            Write(Setting._build_price, data.Buy);
+            Write(Setting._build_pay_price, data.Royaltie);
+            if (Engine::Image* picture = Setting._build_img.get()) {
+                picture->sprite =
+                    !node->IsBuilt(FbBoardNode_Estate::eBuildingType::Villa)      ? Setting._villa_icon
+                    : !node->IsBuilt(FbBoardNode_Estate::eBuildingType::Building) ? Setting._building_icon
+                                                                                  : Setting._hotel_icon;
+            }
+            Interactable(Setting._btn_build, player->CheckMoney(data.Buy));
+            break;
+    }
+    _data = data;
+}
+
+void FbWindow_RealEstate::OnClick_Buy() {
+    FbBoardGame* game = CurrentBoardGame();
+    FbPlayer* player = game ? game->CurrentPlayer() : nullptr;
+    FbBoardNode_Estate* node = CurrentEstate();
+    if (!player || !node || !_data) {
+        Close();
+        return;
+    }
+    switch (_current_type) {
+        case eEstateWindowType::Pay: {
+            const int rent = Rent(_data->Royaltie, node->BuildingCount(), _sale);
+            // The owner is paid what the pupil pays, as the computer pawns' rent is; otherwise the
+            // money would vanish and the ranking by money would come out wrong.
+            if (player->CheckMoney(rent) && player->PayMoney(rent)) {
+                if (FbPlayer* owner = node->Owner(); owner && owner != player) {
+                    owner->AddMoney(rent);
+                }
+            }
+            Close();
+            break;
+        }
+        case eEstateWindowType::Build:
+            node->Build();
+            Close();
+            break;
+        case eEstateWindowType::Buy:
+            if (player->BuyEstate(_sale)) {
+                Close();
+            }
+            break;
+    }
+}
+
+void FbWindow_RealEstate::OnClick_UseHipath() {
+    FbBoardGame* game = CurrentBoardGame();
+    if (FbPlayer* player = game ? game->CurrentPlayer() : nullptr) {
+        player->UseHipath();
+    }
+    Close();
+}
+
+void FbWindow_RealEstate::OnClick_Close() {
+    Close();
+}
+
+void FbWindow_RealEstate::Close() {
+    StopAllCoroutines();
+    sceneObject()->SetActive(false);
+}
+
+bool FbWindow_RealEstate::IsOpend() const {
+    return sceneObject()->activeSelf();
+}
+
+}  // namespace Oskel::Pennyroad
