@@ -55,8 +55,17 @@ CARD_TEXTS = [
 ]
 
 
+# The panel and button pictures are 9-slice pictures: stretched whole they smear their rounded
+# corners, so until the engine draws sliced images the panels and buttons are plain colour.
+SLICED = False
+SLICED_PICTURES = {"UI/Common/Panel", "UI/Common/PanelHeader", "UI/Common/Button", "UI/Common/ButtonPrimary",
+                   "UI/Common/ButtonDanger", "UI/Common/ButtonDisabled"}
+
+
 def picture(path):
     """The asset reference of a picture when its file exists, else None."""
+    if path in SLICED_PICTURES and not SLICED:
+        return None
     return {"asset": path} if os.path.exists(os.path.join(RESOURCES, path + ".png")) else None
 
 
@@ -302,8 +311,9 @@ def real_estate():
         obj("Picture", rect((0, 0.5), (0, 0.5), (384, 288), (24, -30), (0, 0.5)),
             [image(WHITE, None, False)]),
         obj("Body", rect((0, 0), (1, 1), (-460, -110), (206, -36)), None, [buy, pay, build, complete]),
-        button("BtnClose", rect((1, 1), (1, 1), (60, 60), (-6, -6), (1, 1)), "X", RED, W, "OnClick_Close", 30,
-               path_hint="Panel/BtnClose", sprite=picture("UI/Common/Close")),
+        button("BtnClose", rect((1, 1), (1, 1), (60, 60), (-6, -6), (1, 1)),
+               "" if picture("UI/Common/Close") else "X", WHITE if picture("UI/Common/Close") else RED, W,
+               "OnClick_Close", 30, path_hint="Panel/BtnClose", sprite=picture("UI/Common/Close")),
     ]
     icons = {k: picture("UI/RealEstate/" + v) for k, v in (("_villa_icon", "Villa"), ("_building_icon", "Building"),
                                                             ("_hotel_icon", "Hotel"))}
