@@ -7,9 +7,16 @@
 
 namespace Oskel::Pennyroad {
 
+class FbBoardGame;
 class FbRoot;
 class FbScene_BoardGame;
 class FbScene_Lobby;
+class FbWindow_BoardGame;
+class FbWindow_Chance;
+class FbWindow_Event;
+class FbWindow_Quiz;
+class FbWindow_RealEstate;
+class FbWindow_Vacation;
 
 /// Base component of the board game's components and in-game windows: short access to the root
 /// and its scenes, and placement accessors on the component's own transform (virtual, so a
@@ -19,6 +26,15 @@ public:
     FbRoot* Root() const;
     FbScene_Lobby* Scene_Lobby() const;
     FbScene_BoardGame* Scene_BoardGame() const;
+    /// The board game scene's live match, or none.
+    FbBoardGame* CurrentBoardGame() const;
+    /// The in-game windows the board game scene refers to (none without the scene).
+    FbWindow_BoardGame* Window_BoardGame() const;
+    FbWindow_RealEstate* Window_RealEstate() const;
+    FbWindow_Quiz* Window_Quiz() const;
+    FbWindow_Vacation* Window_Vacation() const;
+    FbWindow_Event* Window_Event() const;
+    FbWindow_Chance* Window_Chance() const;
 
     virtual Engine::Vector3 LocalPosition() const;
     virtual void SetLocalPosition(const Engine::Vector3& value);

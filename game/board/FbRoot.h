@@ -5,9 +5,12 @@
 
 #include "framework/shell/KSceneManager.h"
 #include "framework/shell/KSoundManager.h"
+#include "game/board/FbCamera.h"
+#include "game/board/FbEffectLine.h"
 #include "game/board/FbScene_BoardGame.h"
 #include "game/screens/FbScene_Lobby.h"
 #include "platform/reflect/ReflectDeclare.h"
+#include "platform/render/Material.h"
 #include "platform/resources/TextAsset.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
@@ -33,16 +36,23 @@ public:
         float GameSpeed = 1.0f;
         /// Registered name of the logical scene shown first.
         std::string StartScene = "PrScene_Lobby";
+        /// Translucent material for the pawns whose turn it is not.
+        Engine::Ref<Engine::Material> AlphaMat;
         Engine::Ref<Engine::SceneObject> EffectBuild;
         /// Element 0 is the quiz table.
         std::vector<Engine::Ref<Engine::TextAsset>> _database_quiz;
         /// Element Stage - 1 is the estate table of that stage.
         std::vector<Engine::Ref<Engine::TextAsset>> _database_board;
+        /// Ownership outline spawned on a bought estate.
+        Engine::Ref<FbEffectLine> _prefab_effect;
         std::vector<Engine::Ref<Engine::SceneObject>> _prefabs_effect;
         std::vector<Engine::Ref<Engine::SceneObject>> _prefabs_randMark_effect;
+        /// The board camera, reset at the start of every match.
+        Engine::Ref<FbCamera> _camera;
         BOOST_DESCRIBE_CLASS(NGameSetting, (),
-                             (Sound, StartStage, GameSpeed, StartScene, EffectBuild, _database_quiz,
-                              _database_board, _prefabs_effect, _prefabs_randMark_effect),
+                             (Sound, StartStage, GameSpeed, StartScene, AlphaMat, EffectBuild, _database_quiz,
+                              _database_board, _prefab_effect, _prefabs_effect, _prefabs_randMark_effect,
+                              _camera),
                              (), ())
     };
 

@@ -1,6 +1,177 @@
 #include "game/board/FbScene_BoardGame.h"
 
+#include "framework/shell/KLogger.h"
+#include "framework/shell/KSceneManager.h"
+#include "game/board/FbBoardGame.h"
+#include "game/board/FbNetDataCenter.h"
+#include "game/board/FbRoot.h"
+#include "game/board/dice/FbDiceManager.h"
+#include "game/screens/FbScene_Lobby.h"
+#include "game/screens/FbWindow_BoardGame.h"
+#include "game/screens/FbWindow_Chance.h"
+#include "game/screens/FbWindow_Event.h"
+#include "game/screens/FbWindow_Quiz.h"
+#include "game/screens/FbWindow_RealEstate.h"
+#include "game/screens/FbWindow_Vacation.h"
+#include "platform/core/Time.h"
 #include "platform/reflect/Reflect.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/text/Format.h"
 
 ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbScene_BoardGame::NSetting);
 ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbScene_BoardGame);
+
+namespace Oskel::Pennyroad {
+
+void FbScene_BoardGame::Awake() {
+    _boardGamePrefabs.clear();
+    if (Engine::SceneObject* root = Setting.BoardGamePrefabRoot.get()) {
+        for (FbBoardGame* prefab : root->GetComponentsInChildren<FbBoardGame>(true)) {
+            _boardGamePrefabs.emplace_back(prefab);
+            prefab->sceneObject()->SetActive(false);
+        }
+    }
+    if (FbWindow_Quiz* quiz = Window_Quiz()) {
+        quiz->Init();
+    }
+}
+
+void FbScene_BoardGame::OnEnable() {
+    KScene::OnEnable();
+    ShowHeadsUp(true);
+    StartBoardGame(FbNetDataCenter::Stage);
+}
+
+void FbScene_BoardGame::OnDisable() {
+    DestroyBoardGame();
+    ShowHeadsUp(false);
+}
+
+void FbScene_BoardGame::ShowHeadsUp(bool shown) {
+    if (FbWindow_BoardGame* hud = Window_BoardGame()) {
+        hud->sceneObject()->SetActive(shown);
+    }
+}
+
+FbBoardGame* FbScene_BoardGame::FindBoardGamePrefab(int stage) const {
+    for (const auto& ref : _boardGamePrefabs) {
+        if (FbBoardGame* prefab = ref.get(); prefab && prefab->Stage() == stage) {
+            return prefab;
+        }
+    }
+    return nullptr;
+}
+
+void FbScene_BoardGame::StartBoardGame(int stage) {
+    FbBoardGame* prefab = FindBoardGamePrefab(stage);
+    if (!prefab) {
+        RefuseStage(Engine::Format("there is no board template for stage {0}", {stage}));
+        return;
+    }
+    if (const std::string missing = prefab->FindMissingContent(stage); !missing.empty()) {
+        RefuseStage(Engine::Format("the board template of stage {0} has no {1}", {stage, missing}));
+        return;
+    }
+    DestroyBoardGame();
+    Engine::SceneObject* copy = Engine::Instantiate(*prefab->sceneObject(), Setting.BoardGameRoot.get());
+    copy->SetActive(true);
+    _boardGame = copy->GetComponent<FbBoardGame>();
+    // The new match starts at normal speed whatever the last one was set to: its ready step reads this.
+    _time_scale = 1.0f;
+    if (FbBoardGame* board = _boardGame.get()) {
+        board->Init();
+    }
+}
+
+void FbScene_BoardGame::ResetBoardGame() {
+    StartBoardGame(FbNetDataCenter::Stage);
+}
+
+void FbScene_BoardGame::DestroyBoardGame() {
+    // A window left open by the old match would hold up the new one's turn loop.
+    if (FbWindow_RealEstate* window = Window_RealEstate()) {
+        window->Close();
+    }
+    if (FbWindow_Quiz* window = Window_Quiz()) {
+        window->Close();
+    }
+    if (FbWindow_Vacation* window = Window_Vacation()) {
+        window->Close();
+    }
+    if (FbWindow_Event* window = Window_Event()) {
+        window->Close();
+    }
+    if (FbWindow_Chance* window = Window_Chance()) {
+        window->Close();
+    }
+    if (FbBoardGame* board = _boardGame.get()) {
+        // Deactivated at once, so its routines stop now rather than at the frame's end.
+        board->sceneObject()->SetActive(false);
+        Engine::Object::Destroy(board->sceneObject());
+    }
+    _boardGame.reset();
+}
+
+void FbScene_BoardGame::RefuseStage(const std::string& reason) {
+    KLogger::WriteError("[BoardGame] {0}; back to the lobby", {reason});
+    DestroyBoardGame();
+    if (sceneObject()->activeInHierarchy()) {
+        StartCoroutine(coroutine_backToLobby());
+    }
+}
+
+Engine::Routine FbScene_BoardGame::coroutine_backToLobby() {
+    co_await Engine::NextFrame{};
+    FbNetDataCenter::Stage = 0;
+    if (KSceneManager* manager = KSceneManager::Instance()) {
+        manager->ChangeScene<FbScene_Lobby>().FireAndForget("FbScene_BoardGame");
+    }
+}
+
+void FbScene_BoardGame::Pause(bool pause) {
+    Engine::Time::SetTimeScale(pause ? 0.0f : _time_scale);
+}
+
+void FbScene_BoardGame::SetTimeScale(float scale) {
+    Engine::Time::SetTimeScale(scale);
+    _time_scale = scale;
+}
+
+FbRoot* FbScene_BoardGame::Root() const {
+    return FbRoot::Instance();
+}
+
+FbBoardGame* FbScene_BoardGame::CurrentBoardGame() const {
+    return _boardGame.get();
+}
+
+FbDiceManager* FbScene_BoardGame::DiceManager() const {
+    FbBoardGame* board = _boardGame.get();
+    return board ? board->DiceManager() : nullptr;
+}
+
+FbScene_Lobby* FbScene_BoardGame::Scene_Lobby() const {
+    FbRoot* root = Root();
+    return root ? root->Scene_Lobby() : nullptr;
+}
+
+FbWindow_BoardGame* FbScene_BoardGame::Window_BoardGame() const {
+    return Setting.Window_BoardGame.get();
+}
+FbWindow_RealEstate* FbScene_BoardGame::Window_RealEstate() const {
+    return Setting.Window_RealEstate.get();
+}
+FbWindow_Quiz* FbScene_BoardGame::Window_Quiz() const {
+    return Setting.Window_Quiz.get();
+}
+FbWindow_Vacation* FbScene_BoardGame::Window_Vacation() const {
+    return Setting.Window_Vacation.get();
+}
+FbWindow_Event* FbScene_BoardGame::Window_Event() const {
+    return Setting.Window_Event.get();
+}
+FbWindow_Chance* FbScene_BoardGame::Window_Chance() const {
+    return Setting.Window_Chance.get();
+}
+
+}  // namespace Oskel::Pennyroad

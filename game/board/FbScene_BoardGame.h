@@ -1,15 +1,36 @@
 #pragma once
 
+#include <vector>
+
 #include "framework/shell/KScene.h"
 #include "platform/reflect/ReflectDeclare.h"
+#include "platform/resources/Sprite.h"
+#include "platform/routines/Routine.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 
 namespace Oskel::Pennyroad {
 
-/// The logical scene in which a match is played. Its object is named "FbScene_BoardGame". The
-/// match itself (board templates, windows, pause) comes with the board game.
+class FbBoardGame;
+class FbDiceManager;
+class FbRoot;
+class FbScene_Lobby;
+class FbWindow_BoardGame;
+class FbWindow_Chance;
+class FbWindow_Event;
+class FbWindow_Quiz;
+class FbWindow_RealEstate;
+class FbWindow_Vacation;
+
+/// The logical scene in which a match is played; its object is named "FbScene_BoardGame". It
+/// keeps one inactive board template per stage and, each time it is entered, reset or restarted,
+/// throws the old board away and starts a fresh copy of the current stage's template, so a match
+/// always begins from the template's values and exactly one board is live while the scene is.
+///
+/// A stage without a template, or a template without what a match needs (dice, squares, pawns,
+/// estate rows), is refused before anything is copied: one error names what is missing and the
+/// game goes back to the lobby.
 class FbScene_BoardGame : public KScene {
 public:
     struct NSetting {
@@ -17,12 +38,65 @@ public:
         Engine::Ref<Engine::SceneObject> BoardGamePrefabRoot;
         /// Parent under which the live board is instantiated.
         Engine::Ref<Engine::Transform> BoardGameRoot;
-        BOOST_DESCRIBE_CLASS(NSetting, (), (BoardGamePrefabRoot, BoardGameRoot), (), ())
+        Engine::Ref<FbWindow_BoardGame> Window_BoardGame;
+        Engine::Ref<FbWindow_RealEstate> Window_RealEstate;
+        Engine::Ref<FbWindow_Quiz> Window_Quiz;
+        Engine::Ref<FbWindow_Vacation> Window_Vacation;
+        Engine::Ref<FbWindow_Event> Window_Event;
+        Engine::Ref<FbWindow_Chance> Window_Chance;
+        /// Rank badges: element k is place k + 1.
+        std::vector<Engine::Ref<Engine::Sprite>> RankImgs;
+        BOOST_DESCRIBE_CLASS(NSetting, (),
+                             (BoardGamePrefabRoot, BoardGameRoot, Window_BoardGame, Window_RealEstate,
+                              Window_Quiz, Window_Vacation, Window_Event, Window_Chance, RankImgs),
+                             (), ())
     };
     NSetting Setting;
+    /// The ownership marker placed on a bought estate.
+    Engine::Ref<Engine::SceneObject> _prefab_marker;
+
+    /// Throws the live board away and starts a fresh match of `stage`.
+    void StartBoardGame(int stage);
+    /// The same for the stage being played (FbNetDataCenter::Stage).
+    void ResetBoardGame();
+    void DestroyBoardGame();
+    /// The first template of `stage` in hierarchy order, or none.
+    FbBoardGame* FindBoardGamePrefab(int stage) const;
+    /// Time stands still while paused; otherwise it runs at the remembered speed.
+    void Pause(bool pause);
+    /// Sets the game speed and remembers it.
+    void SetTimeScale(float scale);
+    float TimeScale() const { return _time_scale; }
+    void InitNodes() {}
+
+    FbRoot* Root() const;
+    FbBoardGame* CurrentBoardGame() const;
+    FbDiceManager* DiceManager() const;
+    FbScene_Lobby* Scene_Lobby() const;
+    FbScene_BoardGame* Scene_BoardGame() { return this; }
+    FbWindow_BoardGame* Window_BoardGame() const;
+    FbWindow_RealEstate* Window_RealEstate() const;
+    FbWindow_Quiz* Window_Quiz() const;
+    FbWindow_Vacation* Window_Vacation() const;
+    FbWindow_Event* Window_Event() const;
+    FbWindow_Chance* Window_Chance() const;
+    const std::vector<Engine::Ref<FbBoardGame>>& BoardGamePrefabs() const { return _boardGamePrefabs; }
 
 private:
-    BOOST_DESCRIBE_CLASS(FbScene_BoardGame, (KScene), (Setting), (), ())
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    /// Refuses the stage: one error, then back to the lobby (in the next frame, so the change does
+    /// not run inside this scene's own activation).
+    void RefuseStage(const std::string& reason);
+    Engine::Routine coroutine_backToLobby();
+    void ShowHeadsUp(bool shown);
+
+    std::vector<Engine::Ref<FbBoardGame>> _boardGamePrefabs;
+    Engine::Ref<FbBoardGame> _boardGame;
+    float _time_scale = 1.0f;
+
+    BOOST_DESCRIBE_CLASS(FbScene_BoardGame, (KScene), (Setting, _prefab_marker), (), ())
 };
 
 }  // namespace Oskel::Pennyroad
