@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "platform/input/ScriptedInput.h"
+#include "platform/math/Vector2.h"
+#include "platform/reflect/ReflectDeclare.h"
+#include "platform/scene/Behaviour.h"
+
+namespace Engine {
+class SceneObject;
+}
+
+namespace Oskel::Pennyroad {
+
+class FbBoardGame;
+class FbScene_BoardGame;
+
+/// A built-in pupil for unattended matches (`--autoplay`) and scenario tests. It plays the pupil's
+/// pawn only through the screen: it looks at what is open and taps the button a pupil would, at
+/// the button's place on the screen, through its own scripted pointer input, so every tap goes the
+/// engine's event system's way (hit-testing, interactable flags, the layouts' wiring).
+///
+/// What it taps, first match wins, one tap at a time with a short pause after each:
+///   quiz question      an option that is right with chance `RightChance`, wrong otherwise
+///   quiz explanation   the correct/wrong picture's button (so the match goes on)
+///   real estate        buy when the buy button is interactable, else "no"; pay: a toll pass when
+///                      it has one, else pay; build when it can, else "later"; complete: OK
+///   golden key, event, vacation   OK
+///   travel pick        a random square other than the travel corner, tapped on the board
+///   roll offered       the roll button
+/// In the lobby it starts `Stage` as the stage pick does. When the match reaches its result the
+/// `OnMatchEnd` callback runs once.
+class FbAutoPlayer : public Engine::Behaviour {
+public:
+    /// Chance of answering a quiz question right.
+    float RightChance = 0.7f;
+    /// Frames to wait after each tap before looking again.
+    int PauseFrames = 3;
+    /// Seeds the pupil's own choices (answers, travel squares); the match has its own randomness.
+    std::uint32_t Seed = 1;
+    /// The stage it picks from the lobby (1 to 6); 0 waits for someone else to start a match.
+    int Stage = 0;
+
+    /// Called once when the live match reaches its result state.
+    std::function<void(const FbBoardGame&)> OnMatchEnd;
+
+    /// Adds a pupil to the running scene, seeded, picking `stage` from the lobby.
+    static FbAutoPlayer* Install(std::uint32_t seed, int stage,
+                                 std::function<void(const FbBoardGame&)> onMatchEnd);
+    /// One line on how a finished match went: stage, turns, how it ended, the pupil's place and money.
+    static std::string Describe(const FbBoardGame& game);
+    /// How a match ended: "pupil out", "pawns out" or "turn limit".
+    static std::string EndReason(const FbBoardGame& game);
+    /// The pupil's place by money among all pawns (1 = most; a pawn that is out counts after the
+    /// others, equal money keeps turn order).
+    static int PupilPlace(const FbBoardGame& game);
+
+    /// Taps done so far.
+    int Taps() const { return taps_; }
+    /// What the last tap was for ("roll", "answer right", "buy", ...).
+    const std::string& LastAction() const { return lastAction_; }
+
+    /// Taps the centre of a UI object now (pressed next frame, released the frame after).
+    void Tap(const Engine::SceneObject& object, const std::string& action);
+    /// Taps a screen point now.
+    void TapAt(Engine::Vector2 point, const std::string& action);
+
+private:
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    /// One decision: true when it tapped something.
+    bool Act(FbScene_BoardGame& scene, FbBoardGame& game);
+    bool ActOnQuiz(FbScene_BoardGame& scene);
+    bool ActOnRealEstate(FbScene_BoardGame& scene);
+    bool ActOnTravel(FbBoardGame& game);
+
+    Engine::ScriptedInput script_;
+    std::mt19937 random_;
+    bool seeded_ = false;
+    int cooldown_ = 0;
+    int taps_ = 0;
+    std::string lastAction_;
+    const FbBoardGame* reported_ = nullptr;
+
+    bool startedStage_ = false;
+
+    BOOST_DESCRIBE_CLASS(FbAutoPlayer, (Engine::Behaviour), (RightChance, PauseFrames, Seed, Stage), (), ())
+};
+
+}  // namespace Oskel::Pennyroad
+
+ENGINE_REFLECT_DECLARE(Oskel::Pennyroad::FbAutoPlayer);
