@@ -136,7 +136,7 @@ std::string FbBoardGame::FindMissingContent(int stage) const {
     if (!dice) {
         return "its dice manager";
     }
-    if (dice->GetComponentsInChildren<FbDice>().empty()) {
+    if (dice->GetComponentsInChildren<FbDice>(true).empty()) {
         return "dice under its dice manager";
     }
     Engine::Transform* nodeRoot = Setting.BoardNodeRoot.get();
@@ -240,7 +240,7 @@ void FbBoardGame::ChangeState(eBoardGameState state) {
             StartCoroutine(coroutine_ingameProcess());
             break;
         case eBoardGameState::Result:
-            LogResult();
+            KLogger::Write("[BoardGame] Result: {0}", {RankingText()});
             break;
         default:
             break;
@@ -612,6 +612,24 @@ void FbBoardGame::ReportRoll(const RollSnapshot& before) {
     if (FbBoardNode* node = player->CurrentNode()) {
         record.nodeName = node->NodeName();
         record.nodeType = node->NodeType();
+        if (record.nodeName.empty()) {
+            switch (record.nodeType) {
+                case eBoardNodeType::StartPoint:
+                    record.nodeName = "출발";
+                    break;
+                case eBoardNodeType::Vacation:
+                    record.nodeName = "휴가";
+                    break;
+                case eBoardNodeType::Saving:
+                    record.nodeName = "적금";
+                    break;
+                case eBoardNodeType::Travel:
+                    record.nodeName = "여행";
+                    break;
+                default:
+                    break;
+            }
+        }
     }
     record.action = DescribeRoll(before);
     for (const FbPlayer* pawn : Players()) {
@@ -621,7 +639,7 @@ void FbBoardGame::ReportRoll(const RollSnapshot& before) {
     TurnReport(*this, record);
 }
 
-void FbBoardGame::LogResult() const {
+std::string FbBoardGame::RankingText() const {
     std::vector<int> order;
     const std::vector<FbPlayer*> players = Players();
     for (int i = 0; i < static_cast<int>(players.size()); ++i) {
@@ -638,7 +656,29 @@ void FbBoardGame::LogResult() const {
              std::string(pawn->IsMyPlayer() ? "(나)" : ""), FbBase::ToKoreaMoney(pawn->CurrentMoney(), false),
              std::string(pawn->IsGameOver() ? " 파산" : "")});
     }
-    KLogger::Write("[BoardGame] Result: {0}", {line});
+    return line;
+}
+
+std::string FbBoardGame::DescribeRecord(const FbTurnRecord& record) {
+    std::string dice;
+    for (std::size_t i = 0; i < record.dice.size(); ++i) {
+        dice += (i ? "+" : "") + std::to_string(record.dice[i]);
+    }
+    std::string line =
+        Engine::Format("[{0}턴] {1}번{2} 주사위 {3}={4}{5} {6}→{7} {8}",
+                       {record.turn, record.playerIndex + 1, std::string(record.isMyPlayer ? "(나)" : ""),
+                        dice, record.diceTotal, std::string(record.isDouble ? " 더블" : ""), record.fromNode,
+                        record.toNode, record.nodeName});
+    if (!record.action.empty()) {
+        line += ": " + record.action;
+    }
+    line += " |";
+    for (std::size_t i = 0; i < record.money.size(); ++i) {
+        line += Engine::Format("{0} {1}번 {2}{3}", {std::string(i ? " ·" : ""), static_cast<int>(i) + 1,
+                                                    FbBase::ToKoreaMoney(record.money[i], false),
+                                                    std::string(record.gameOver[i] ? " 파산" : "")});
+    }
+    return line;
 }
 
 Engine::Routine FbBoardGame::coroutine_GameResult() {

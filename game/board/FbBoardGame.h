@@ -120,6 +120,12 @@ public:
     /// The pupil is to pick a travel destination by tapping a square.
     bool IsPickingTravel() const { return _pickingTravel; }
     const std::vector<FbDataInfo_Estate>& Estates() const { return _database_estates; }
+    /// The pawns by money, richest first (equal money keeps turn order), e.g.
+    /// "1. 2번 410,000, 2. 1번(나) 300,000, 3. 4번 12,000, 4. 3번 0 파산".
+    std::string RankingText() const;
+    /// One readable line of a roll's record, e.g.
+    /// "[3턴] 2번 주사위 4+3=7 11→18 싱가포르: 구입 | 1번(나) 300,000 · 2번 276,000 · ...".
+    static std::string DescribeRecord(const FbTurnRecord& record);
 
     /// Starts the match.
     void Init();
@@ -174,7 +180,6 @@ private:
     RollSnapshot Snapshot() const;
     void ReportRoll(const RollSnapshot& before);
     std::string DescribeRoll(const RollSnapshot& before) const;
-    void LogResult() const;
 
     eBoardGameState _gameState = eBoardGameState::None;
     std::vector<Engine::Ref<FbBoardNode>> _nodes;

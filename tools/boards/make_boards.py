@@ -1,0 +1,334 @@
+#!/usr/bin/env python3
+"""Writes the six stage boards and the board's small templates into the resource folder.
+
+Reads tools/content/stages.json (salary, savings, start money, theme) and the estate tables
+resources/Data/Board/Stage{N}.tsv (names and prices shown on the tiles), and writes:
+  resources/Prefabs/Boards/Stage{N}.prefab   the board templates (squares, pawns, dice, table)
+  resources/Prefabs/Board/Marker.prefab      the ownership marker
+  resources/Prefabs/Board/EffectLine.prefab  the ownership outline
+  resources/Materials/Board/*.mat            the colours of tiles, pawns and table
+  resources/Board/*.png                      the outline and marker pictures (from tools/boards/svg)
+
+Run it again after changing the tables or this file, and commit what it writes.
+
+The board is a square of 32 squares, 8 a side, corners start (0), vacation (8), saving (16) and
+travel (24); pawns walk side 0 towards -z, side 1 towards -x, side 2 towards +z, side 3 towards +x.
+"""
+import csv
+import json
+import os
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+RES = os.path.join(ROOT, "resources")
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+PITCH = 1.5          # distance between square centres along a side
+HALF = 4 * PITCH     # corner centre offset from the middle
+DEPTH = 2.0          # a square's size across its side
+ALONG = PITCH - 0.06
+INNER = HALF - DEPTH / 2  # inner edge of the ring of squares: the dice table's walls stand here
+
+RANK_COLORS = {"Orange": [0.98, 0.55, 0.0, 1], "Green": [0.26, 0.63, 0.28, 1],
+               "Purple": [0.56, 0.14, 0.67, 1], "Red": [0.9, 0.22, 0.21, 1]}
+CORNERS = {0: ("출발", "Start", [1.0, 0.84, 0.25, 1], "FbBoardNode_Start"),
+           8: ("휴가", "Vacation", [0.4, 0.75, 0.95, 1], "FbBoardNode_Vacation"),
+           16: ("적금", "Saving", [0.3, 0.75, 0.65, 1], "FbBoardNode_Saving"),
+           24: ("여행", "Travel", [0.95, 0.55, 0.75, 1], "FbBoardNode_Travel")}
+CHANCE = {3, 6, 11, 14, 19, 22, 27, 30}
+# Pawn colours (pupil first) and head shapes, so pawns differ by shape as well as by colour.
+PAWNS = [("Red", [0.898, 0.224, 0.208, 1], "Sphere"), ("Blue", [0.118, 0.533, 0.898, 1], "Box"),
+         ("Green", [0.263, 0.627, 0.278, 1], "Cone"), ("Yellow", [0.992, 0.847, 0.208, 1], "Diamond")]
+PAWN_OFFSETS = [(-0.3, 0.3), (0.3, 0.3), (-0.3, -0.3), (0.3, -0.3)]
+
+# Tuned die (see tests/platform/physics/DiceRig.h): mass and damping keep the strongest throw from
+# flying around for long; a rough, barely bouncy surface and an eager sleep threshold settle it.
+DIE = {"mass": 4.0, "drag": 0.3, "angularDrag": 0.5, "sleepThreshold": 0.005, "friction": 0.7,
+       "bounciness": 0.1, "size": 1.0, "throwHeight": 3.0}
+
+
+def material(name, color, transparent=False):
+    path = os.path.join(RES, "Materials", "Board", name + ".mat")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    body = {"color": color, "renderMode": "Transparent" if transparent else "Opaque"}
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(body, f)
+        f.write("\n")
+    return {"asset": "Materials/Board/" + name}
+
+
+def box(name, pos, scale, mat, mesh="Box", euler=None, comp="Engine::MeshRenderer"):
+    obj = {"name": name, "transform": {"position": pos, "scale": scale},
+           "components": [{"type": comp, "fields": {"meshName": mesh, "sharedMaterial": mat}}]}
+    if euler:
+        obj["transform"]["euler"] = euler
+    return obj
+
+
+def text(name, pos, yaw, content, size, color, anchor="MiddleCenter"):
+    return {"name": name, "transform": {"position": pos, "euler": [90, yaw, 0]},
+            "components": [{"type": "Engine::TextMesh",
+                            "fields": {"text": content, "characterSize": size, "anchor": anchor,
+                                       "color": color}}]}
+
+
+def won(n):
+    return "{:,}".format(n)
+
+
+def node_frame(index):
+    """World position of square `index`, the run and outer directions of its side, the label yaw."""
+    side, k = divmod(index, 8)
+    if side == 0:
+        return [HALF, 0, HALF - k * PITCH], (0, -1), (1, 0), -90
+    if side == 1:
+        return [HALF - k * PITCH, 0, -HALF], (-1, 0), (0, -1), 0
+    if side == 2:
+        return [-HALF, 0, -HALF + k * PITCH], (0, 1), (-1, 0), 90
+    return [-HALF + k * PITCH, 0, HALF], (1, 0), (0, 1), 180
+
+
+def local(u, v, run, outer, y=0.0):
+    """Tile coordinates (u along the run, v across towards the outside) to a world-aligned offset."""
+    return [round(u * run[0] + v * outer[0], 4), y, round(u * run[1] + v * outer[1], 4)]
+
+
+def make_node(index, estate, mats):
+    pos, run, outer, yaw = node_frame(index)
+    side = index // 8
+    name = "{}_{:02d}".format(side + 1, index)
+    corner = index in CORNERS
+    size_u = DEPTH if corner else ALONG
+    size_v = DEPTH - 0.06
+    sx = abs(size_u * run[0] + size_v * outer[0])
+    sz = abs(size_u * run[1] + size_v * outer[1])
+    tile = []
+    white = [0.15, 0.15, 0.15, 1]
+    if corner:
+        label, kind, color, comp = CORNERS[index]
+        tile.append(box("Slab", [0, -0.1, 0], [sx, 0.2, sz], mats["corner" + kind]))
+        tile.append(text("Name", [0, 0.01, 0], yaw, label, 1.2, white))
+    elif index in CHANCE:
+        comp = "FbBoardNode_Chance"
+        tile.append(box("Slab", [0, -0.1, 0], [sx, 0.2, sz], mats["chance"]))
+        tile.append(text("Name", local(0, 0, run, outer, 0.01), yaw, "황금열쇠", 0.5, white))
+    else:
+        comp = "FbBoardNode_Estate"
+        tile.append(box("Slab", [0, -0.1, 0], [sx, 0.2, sz], mats["tile"]))
+        band_v = size_v / 2 - 0.22
+        bx = abs(size_u * run[0] + 0.44 * outer[0])
+        bz = abs(size_u * run[1] + 0.44 * outer[1])
+        tile.append(box("Band", local(0, band_v, run, outer, 0.005), [bx, 0.01, bz], mats[estate["Rank"]]))
+        tile.append(text("Name", local(0, 0.28, run, outer, 0.012), yaw, estate["Name"], 0.6, white))
+        tile.append(text("Price", local(0, -0.05, run, outer, 0.012), yaw, won(int(estate["Buy"])), 0.45,
+                         [0.3, 0.3, 0.3, 1]))
+        # The buildings, hidden until built; the builder's colour tints them.
+        tile.append(box("villa", local(-0.42, -0.6, run, outer, 0.15), [0.3, 0.3, 0.3], mats["building"]))
+        tile.append(box("Building", local(0.0, -0.6, run, outer, 0.3), [0.3, 0.6, 0.3], mats["building"]))
+        tile.append(box("Hotel", local(0.42, -0.6, run, outer, 0.45), [0.36, 0.9, 0.36], mats["building"]))
+    # The square's own frame is turned so that its local x-y plane lies on the board (the marker and
+    # outline templates are authored in that plane); its tile is turned back to the world's axes.
+    half = [sx, sz]
+    return {
+        "name": name,
+        "transform": {"position": pos, "euler": [-90, 0, 0]},
+        "components": [
+            {"type": comp},
+            # Taps on the square (travel) hit this; a trigger, so it never stops a die.
+            {"type": "Engine::BoxCollider",
+             "fields": {"isTrigger": True, "size": [half[0], half[1], 0.2], "center": [0, 0, -0.1]}},
+        ],
+        "children": [{"name": "Tile", "transform": {"euler": [90, 0, 0]}, "children": tile}],
+    }
+
+
+def make_pawn(k, start_money, mats):
+    _, color, head = PAWNS[k]
+    ox, oz = PAWN_OFFSETS[k]
+    mat = mats["pawn%d" % k]
+    parts = [box("Body", [0, 0.22, 0], [0.3, 0.22, 0.3], mat, "Cylinder", comp="Engine::SkinnedMeshRenderer"),
+             box("Base", [0, 0.03, 0], [0.42, 0.03, 0.42], mat, "Cylinder", comp="Engine::SkinnedMeshRenderer")]
+    if head == "Sphere":
+        parts.append(box("Head", [0, 0.58, 0], [0.32, 0.32, 0.32], mat, "Sphere",
+                         comp="Engine::SkinnedMeshRenderer"))
+    elif head == "Box":
+        parts.append(box("Head", [0, 0.6, 0], [0.3, 0.3, 0.3], mat, "Box", comp="Engine::SkinnedMeshRenderer"))
+    elif head == "Cone":
+        parts.append(box("Head", [0, 0.64, 0], [0.34, 0.4, 0.34], mat, "Cone",
+                         comp="Engine::SkinnedMeshRenderer"))
+    else:
+        parts.append(box("Head", [0, 0.62, 0], [0.24, 0.24, 0.24], mat, "Box", euler=[45, 0, 45],
+                         comp="Engine::SkinnedMeshRenderer"))
+        parts.append(box("Badge", [0, 0.25, -0.16], [0.16, 0.16, 0.04], mats["badge"], "Box", euler=[0, 0, 45],
+                         comp="Engine::SkinnedMeshRenderer"))
+    name = "Player%d" % (k + 1)
+    return {
+        "name": name,
+        "transform": {"position": [HALF, 0, HALF], "euler": [0, 180, 0]},
+        "components": [{"type": "FbPlayer", "fields": {
+            "Setting": {"Model": {"ref": "Players/" + name + "/Model"}, "PersonalColor": color, "_playerID": k},
+            "animator": {"ref": "Players/" + name + "/Model:Engine::Animator"},
+            "_money": start_money}}],
+        "children": [{"name": "Model", "transform": {"position": [ox, 0, oz]},
+                      "components": [{"type": "Engine::Animator"}], "children": parts}],
+    }
+
+
+def make_die(k, mats):
+    s = DIE["size"]
+    faces = [((0, 1, 0), 6), ((0, -1, 0), 1), ((1, 0, 0), 5), ((-1, 0, 0), 2), ((0, 0, 1), 4), ((0, 0, -1), 3)]
+    # The die mesh shows 1 on +y, 2 on +x, 3 on +z, 4 on -z, 5 on -x, 6 on -y: a marker counts the
+    # number on the face opposite it, which points up when the marker is lowest.
+    sides = []
+    for normal, value in faces:
+        thin = [abs(c) for c in normal]
+        size = [round(0.6 - t * 0.5, 3) for t in thin]
+        sides.append({"name": "Side%d" % value, "transform": {"position": [c * s / 2 for c in normal]},
+                      "components": [{"type": "Engine::BoxCollider", "fields": {"isTrigger": True, "size": size}},
+                                     {"type": "FbDiceSide", "fields": {"Value": value}}]})
+    x = -0.9 if k == 0 else 0.9
+    return {"name": "ThrowPoint%d" % (k + 1), "transform": {"position": [x, DIE["throwHeight"], 0]},
+            "children": [{"name": "Dice%d" % (k + 1), "components": [
+                {"type": "Engine::Rigidbody", "fields": {"mass": DIE["mass"], "drag": DIE["drag"],
+                                                         "angularDrag": DIE["angularDrag"],
+                                                         "sleepThreshold": DIE["sleepThreshold"],
+                                                         "useGravity": False}},
+                {"type": "Engine::BoxCollider", "fields": {
+                    "size": [s, s, s], "material": {"friction": DIE["friction"], "bounciness": DIE["bounciness"]}}},
+                {"type": "Engine::MeshRenderer", "fields": {"meshName": "Die", "sharedMaterial": mats["die"]}},
+                {"type": "FbDice", "fields": {"tableRadius": INNER + 2, "tableDepth": DIE["throwHeight"] + 2}}],
+                "children": sides}]}
+
+
+def make_table(stage, theme, mats):
+    span = 2 * (HALF + DEPTH / 2) + 0.4
+    inner = 2 * INNER
+    wall_h = 8.0
+    children = [
+        box("Base", [0, -0.35, 0], [span, 0.5, span], mats["base"]),
+        box("Felt", [0, -0.02, 0], [inner - 0.2, 0.04, inner - 0.2], mats["felt"]),
+        text("Theme", [0, 0.01, -2.6], 0, theme, 1.0, [1, 1, 1, 0.9]),
+        text("StageLabel", [0, 0.01, -3.5], 0, "스테이지 %d" % stage, 0.7, [1, 1, 1, 0.8]),
+    ]
+    ground = {"name": "Ground", "transform": {"position": [0, -0.5, 0]},
+              "components": [{"type": "Engine::BoxCollider", "fields": {"size": [span, 1.0, span]}},
+                             {"type": "FcBoardGround"}]}
+    children.append(ground)
+    # Walls round the dice table: invisible and tall, with a low visible rim.
+    for name, pos, size in [("Wall+X", [INNER + 0.25, wall_h / 2, 0], [0.5, wall_h, inner + 1]),
+                            ("Wall-X", [-INNER - 0.25, wall_h / 2, 0], [0.5, wall_h, inner + 1]),
+                            ("Wall+Z", [0, wall_h / 2, INNER + 0.25], [inner + 1, wall_h, 0.5]),
+                            ("Wall-Z", [0, wall_h / 2, -INNER - 0.25], [inner + 1, wall_h, 0.5])]:
+        children.append({"name": name, "transform": {"position": pos},
+                         "components": [{"type": "Engine::BoxCollider", "fields": {"size": size}}]})
+        rim = [size[0], 0.25, size[2]]
+        children.append(box("Rim" + name[4:], [pos[0], 0.12, pos[2]], rim, mats["rim"]))
+    return {"name": "Table", "children": children}
+
+
+def write_json(path, doc):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(doc, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
+def make_pictures():
+    out = os.path.join(RES, "Board")
+    os.makedirs(out, exist_ok=True)
+    for name in ("Line", "Glow", "Marker"):
+        subprocess.run(["rsvg-convert", os.path.join(HERE, "svg", name + ".svg"), "-o",
+                        os.path.join(out, name + ".png")], check=True)
+
+
+def make_small_templates(mats):
+    # The ownership marker: a flag-like badge; its first sprite takes the owner's colour. Its picture
+    # faces up out of the square's turned frame.
+    marker = {"name": "Marker", "children": [
+        {"name": "Flag", "transform": {"euler": [180, 0, 0], "scale": [0.6, 0.6, 0.6]},
+         "components": [{"type": "Engine::SpriteRenderer",
+                         "fields": {"sprite": {"asset": "Board/Marker"}, "sortingOrder": 2}}]}]}
+    write_json(os.path.join(RES, "Prefabs", "Board", "Marker.prefab"),
+               {"format": "pennyroad-prefab", "version": 1, "root": marker})
+    # The outline: four edges round the square (tinted), four masks and four glows that run along them.
+    pieces, masks, glows = [], [], []
+    edges = [("Top", [0, 0.7, 0.01], [1.45, 0.08, 1], 0), ("Right", [0.7, 0, 0.01], [1.45, 0.08, 1], 90),
+             ("Bottom", [0, -0.7, 0.01], [1.45, 0.08, 1], 180), ("Left", [-0.7, 0, 0.01], [1.45, 0.08, 1], 270)]
+    children = []
+    for i, (name, pos, scale, rot) in enumerate(edges):
+        children.append({"name": "Edge" + name, "transform": {"position": pos, "euler": [180, 0, rot],
+                                                              "scale": scale},
+                         "components": [{"type": "Engine::SpriteRenderer",
+                                         "fields": {"sprite": {"asset": "Board/Line"}, "sortingOrder": 1}}],
+                         "children": [
+                             {"name": "Mask", "transform": {"position": [-0.62, 0, 0], "scale": [0, 1, 1]},
+                              "components": [{"type": "Engine::SpriteMask",
+                                              "fields": {"sprite": {"asset": "Board/Line"}}}]},
+                             {"name": "Glow", "transform": {"position": [-0.62, 0, -0.01]},
+                              "components": [{"type": "Engine::SpriteRenderer",
+                                              "fields": {"sprite": {"asset": "Board/Glow"}, "sortingOrder": 3,
+                                                         "color": [1, 1, 1, 0],
+                                                         "maskInteraction": "VisibleInsideMask"}}]}]})
+        pieces.append({"ref": "Edge%s:Engine::SpriteRenderer" % name})
+        masks.append({"ref": "Edge%s/Mask:Engine::SpriteMask" % name})
+        glows.append({"ref": "Edge%s/Glow:Engine::SpriteRenderer" % name})
+    outline = {"name": "EffectLine", "active": False,
+               "components": [{"type": "FbEffectLine",
+                               "fields": {"_sprite": pieces, "_mask": masks, "_glowing": glows}}],
+               "children": children}
+    write_json(os.path.join(RES, "Prefabs", "Board", "EffectLine.prefab"),
+               {"format": "pennyroad-prefab", "version": 1, "root": outline})
+    material("PawnAlpha", [1, 1, 1, 0.35], transparent=True)
+
+
+def main():
+    with open(os.path.join(ROOT, "tools", "content", "stages.json"), encoding="utf-8") as f:
+        stages = json.load(f)
+    mats = {rank: material("Rank" + rank, color) for rank, color in RANK_COLORS.items()}
+    for index, (_, kind, color, _) in CORNERS.items():
+        mats["corner" + kind] = material("Corner" + kind, color)
+    mats["chance"] = material("Chance", [1.0, 0.93, 0.55, 1])
+    mats["tile"] = material("Tile", [0.98, 0.96, 0.9, 1])
+    mats["building"] = material("Building", [1, 1, 1, 1])
+    mats["base"] = material("Base", [0.36, 0.25, 0.18, 1])
+    mats["felt"] = material("Felt", [0.13, 0.42, 0.3, 1])
+    mats["rim"] = material("Rim", [0.55, 0.4, 0.28, 1])
+    mats["die"] = material("Die", [1, 1, 1, 1])
+    mats["badge"] = material("Badge", [0.2, 0.2, 0.2, 1])
+    for k, (_, color, _) in enumerate(PAWNS):
+        mats["pawn%d" % k] = material("Pawn%d" % k, color)
+    make_pictures()
+    make_small_templates(mats)
+    for stage in stages:
+        n = stage["stage"]
+        with open(os.path.join(RES, "Data", "Board", "Stage%d.tsv" % n), encoding="utf-8") as f:
+            rows = list(csv.DictReader(f, delimiter="\t"))
+        by_index = {int(r["Idx"]): r for r in rows}
+        nodes = []
+        for i in range(32):
+            if i not in CORNERS and i not in CHANCE and i not in by_index:
+                sys.exit("stage %d: the table has no estate for square %d" % (n, i))
+            nodes.append(make_node(i, by_index.get(i), mats))
+        dice = {"name": "Dice", "components": [{"type": "FbDiceManager", "fields": {
+            "_forward_camera_pos": [{"ref": "Dice/Front1:Engine::Transform"}, {"ref": "Dice/Front2:Engine::Transform"}]}}],
+                "children": [make_die(0, mats), make_die(1, mats),
+                             {"name": "Front1", "transform": {"position": [-0.8, 6, -6]}},
+                             {"name": "Front2", "transform": {"position": [0.8, 6, -6]}}]}
+        board = {
+            "name": "Stage%d" % n, "active": False,
+            "components": [{"type": "FbBoardGame", "fields": {"Setting": {
+                "Stage": n, "BoardNodeRoot": {"ref": "Nodes:Engine::Transform"},
+                "PlayerRoot": {"ref": "Players:Engine::Transform"}, "DiceManager": {"ref": "Dice:FbDiceManager"},
+                "Salary": stage["salary"], "_save_count": stage["saveCount"], "_save_money": stage["saveMoney"]}}}],
+            "children": [make_table(n, stage["theme"], mats), {"name": "Nodes", "children": nodes},
+                         {"name": "Players", "children": [make_pawn(k, m, mats)
+                                                          for k, m in enumerate(stage["startMoney"])]},
+                         dice]}
+        write_json(os.path.join(RES, "Prefabs", "Boards", "Stage%d.prefab" % n),
+                   {"format": "pennyroad-prefab", "version": 1, "root": board})
+    print("wrote %d boards" % len(stages))
+
+
+if __name__ == "__main__":
+    main()
