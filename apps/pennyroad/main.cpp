@@ -15,11 +15,18 @@
 #include "framework/shell/KAssetManager.h"
 #include "framework/shell/KDeploymentSettings.h"
 #include "framework/shell/KLogger.h"
+#include "framework/shell/KSceneManager.h"
+#include "game/board/FbBoardGame.h"
+#include "game/board/FbNetDataCenter.h"
+#include "game/board/FbRoot.h"
+#include "game/board/FbScene_BoardGame.h"
+#include "game/screens/FbAutoPlayer.h"
 #include "platform/core/Application.h"
 #include "platform/core/HeadlessHost.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/log/LogConsole.h"
+#include "platform/math/Random.h"
 #include "platform/resources/ResourceFolder.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Runtime.h"
@@ -50,6 +57,14 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 100000000));
     app.add_option("--screenshot", screenshot,
                    "Render --frames frames offscreen and write the last one as a PNG");
+    bool autoplay = false;
+    app.add_flag("--autoplay", autoplay,
+                 "A built-in pupil plays the match through the buttons; the program ends with the match");
+    int stage = 0;
+    app.add_option("--stage", stage, "Start this stage at once, skipping the lobby")
+        ->check(CLI::Range(0, 1000));
+    std::uint32_t seed = 0;
+    app.add_option("--seed", seed, "Seed of every random choice of the match (dice, computer, cards)");
     app.set_version_flag("--version", std::string("Pennyroad ") + PENNYROAD_VERSION);
 
     // Deployment settings: defaults, then the settings file, then the environment, then these flags.
@@ -131,8 +146,67 @@ int main(int argc, char** argv) {
         Engine::LogConsole::Error("The game's scene could not be loaded; nothing to run");
         return 3;
     }
+    bool matchEnded = false;
+    if (autoplay) {
+        // The pupil plays the given stage, or the first one; the match starts as --stage starts it.
+        if (app.count("--stage") == 0 || stage == 0) {
+            stage = 1;
+        }
+        Oskel::Pennyroad::FbAutoPlayer::Install(
+            seed, 0, [&matchEnded](const Oskel::Pennyroad::FbBoardGame& game) {
+                matchEnded = true;
+                std::printf("autoplay result: %s\n", Oskel::Pennyroad::FbAutoPlayer::Describe(game).c_str());
+                std::fflush(stdout);
+                Engine::Application::Quit();
+            });
+    }
+    const bool startsStage = app.count("--stage") > 0 || autoplay;
+    if (!window && startsStage) {
+        // The teacher's view of a headless match: one line per roll, then the ranking.
+        Oskel::Pennyroad::FbBoardGame::TurnReport = [](const Oskel::Pennyroad::FbBoardGame&,
+                                                       const Oskel::Pennyroad::FbTurnRecord& record) {
+            std::printf("%s\n", Oskel::Pennyroad::FbBoardGame::DescribeRecord(record).c_str());
+            std::fflush(stdout);
+        };
+    }
     int ran = 0;
-    if (window) {
+    Engine::HeadlessHost host(runtime);
+    if (startsStage || app.count("--seed") > 0) {
+        // The root picks its start scene in the first frame; the stage and the seed come after it, so
+        // that the match's throws, choices and cards all follow the seed.
+        ran += window ? window->RunFrames(1) : host.RunFrames(1);
+        Engine::Random::InitState(seed);
+        if (startsStage) {
+            Oskel::Pennyroad::FbNetDataCenter::Stage = stage;
+            if (Oskel::KSceneManager* scenes = Oskel::KSceneManager::Instance()) {
+                scenes->ChangeScene<Oskel::Pennyroad::FbScene_BoardGame>().FireAndForget("pennyroad --stage");
+            }
+        }
+    }
+    if (!window && startsStage) {
+        // Until the match is over (or the frames asked for have run).
+        auto* root = Oskel::Pennyroad::FbRoot::Instance();
+        auto matchOver = [root] {
+            auto* scene = root ? root->Scene_BoardGame() : nullptr;
+            auto* board = scene ? scene->CurrentBoardGame() : nullptr;
+            return !board || board->GameState() == Oskel::Pennyroad::eBoardGameState::Result;
+        };
+        const int limit = app.count("--frames") > 0 ? frames : 2000000;
+        Oskel::KLogger::Write("Pennyroad started: scene {0}, stage {1}, seed {2}, headless",
+                              {kMainScene, stage, static_cast<std::int64_t>(seed)});
+        host.RunUntil(matchOver, limit - ran);
+        if (autoplay) {
+            host.RunUntil([&matchEnded] { return matchEnded; }, 10);  // the pupil sees the result
+        }
+        ran = static_cast<int>(Engine::Time::frameCount());
+        auto* scene = root ? root->Scene_BoardGame() : nullptr;
+        if (auto* board = scene ? scene->CurrentBoardGame() : nullptr) {
+            std::printf(
+                "%s: %s\n",
+                board->GameState() == Oskel::Pennyroad::eBoardGameState::Result ? "최종 순위" : "순위",
+                board->RankingText().c_str());
+        }
+    } else if (window) {
         const bool untilQuit = !wantsScreenshot && app.count("--frames") == 0;
         Oskel::KLogger::Write(
             "Pennyroad started: scene {0}, {1}",
@@ -140,11 +214,14 @@ int main(int argc, char** argv) {
         ran = window->RunFrames(untilQuit ? -1 : frames);
     } else {
         Oskel::KLogger::Write("Pennyroad started: scene {0}, {1} frames headless", {kMainScene, frames});
-        Engine::HeadlessHost host(runtime);
-        ran = host.RunFrames(frames);
+        ran += host.RunFrames(frames - ran);
     }
     Oskel::KLogger::Write("Pennyroad stopped after {0} frames ({1:0.0} s of game time)",
                           {ran, Engine::Time::time()});
+    if (autoplay && !matchEnded) {
+        Engine::LogConsole::Error("The autoplayed match did not end within the frames run");
+        return 5;
+    }
     if (wantsScreenshot) {
         if (!window) {
             return 4;
