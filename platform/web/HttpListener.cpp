@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -312,9 +313,40 @@ private:
 
     void ReadRequest() {
         parser_.emplace();
-        parser_->header_limit(static_cast<std::uint32_t>(std::min<std::size_t>(
-            shared_.options.maxHeaderBytes, std::numeric_limits<std::uint32_t>::max())));
         parser_->body_limit(shared_.options.maxBodyBytes);
+        headerBytes_ = 0;
+        ReadHeader();
+    }
+
+    // Beast's own header limit only looks at the bytes of one read: it parses complete fields as
+    // they arrive and forgets them, so a client that sends many short fields in small packets
+    // would never reach it. The header is therefore read piece by piece here, the bytes the parser
+    // took counted across reads, and the fields counted too.
+    void ReadHeader() {
+        const std::size_t limit = shared_.options.maxHeaderBytes;
+        parser_->header_limit(static_cast<std::uint32_t>(
+            std::min<std::size_t>(limit - headerBytes_, std::numeric_limits<std::uint32_t>::max())));
+        http::async_read_some(
+            stream_, buffer_, *parser_,
+            [self = Self()](beast::error_code ec, std::size_t used) { self->OnHeaderRead(ec, used); });
+    }
+
+    void OnHeaderRead(beast::error_code ec, std::size_t used) {
+        if (closed_)
+            return;
+        if (ec)
+            return OnRead(ec);
+        // Without eager parsing a read ends with the header, so `used` holds no body bytes.
+        headerBytes_ += used;
+        const auto& fields = parser_->get();
+        const auto fieldCount = static_cast<std::size_t>(std::distance(fields.begin(), fields.end()));
+        if (headerBytes_ > shared_.options.maxHeaderBytes || fieldCount > shared_.options.maxHeaderFields ||
+            (!parser_->is_header_done() && headerBytes_ + buffer_.size() > shared_.options.maxHeaderBytes))
+            return OnRead(http::error::header_limit);
+        if (!parser_->is_header_done())
+            return ReadHeader();
+        if (parser_->is_done())
+            return OnRead({});
         http::async_read(stream_, buffer_, *parser_,
                          [self = Self()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
     }
@@ -463,7 +495,8 @@ private:
     const Listening& listening_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
-    std::string out_;  // the answer being written by the io thread
+    std::size_t headerBytes_ = 0;  // of the request being read, over all its reads so far
+    std::string out_;              // the answer being written by the io thread
     HttpEndPoint remote_;
     HttpEndPoint local_;
     Clock::time_point deadline_{};

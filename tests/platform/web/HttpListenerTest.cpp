@@ -28,6 +28,12 @@ std::string StatusLine(const std::string& response) {
 std::string BodyOf(const std::string& response) {
     return response.substr(response.find("\r\n\r\n") + 4);
 }
+std::string Repeated(std::string_view piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
 
 TEST(HttpListenerTest, HandsTheWholeRequestToTheHandlerAndSendsItsResponse) {
     std::mutex mutex;
@@ -123,6 +129,8 @@ TEST(HttpListenerTest, BadRequestsAreCutOffWhileOthersAreServed) {
          "HTTP/1.1 431 Request Header Fields Too Large"},
         {"huge body", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n" + std::string(1000, 'b'),
          "HTTP/1.1 413 Payload Too Large"},
+        {"many short fields", "GET / HTTP/1.1\r\nHost: x\r\n" + Repeated("a:\r\n", 50000) + "\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large"},
     };
     RawClient slow(listener->Port());
     slow.Send("GET / HTTP/1.1\r\nHo");  // and then nothing: cut off after the read timeout
@@ -139,6 +147,37 @@ TEST(HttpListenerTest, BadRequestsAreCutOffWhileOthersAreServed) {
     const auto before = std::chrono::steady_clock::now();
     EXPECT_TRUE(slow.ServerClosed());
     EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+}
+
+TEST(HttpListenerTest, HeaderLimitsHoldHoweverTheHeaderArrives) {
+    // The default limits: 16 KiB of header, 100 fields.
+    auto listener = WebTest::StartListener(
+        [](const std::shared_ptr<HttpListenerContext>& context) { context->Response().Write("fine"); });
+    struct Case {
+        const char* name;
+        int fields;              // after Host
+        std::string field;       // one field, with its line end
+        std::size_t packetSize;  // the header goes out in pieces of this size
+        const char* status;
+    } cases[] = {
+        {"50,000 empty fields in small packets", 50000, "a:\r\n", 1000,
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"just too many fields", 100, "a: 1\r\n", 64, "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"as many fields as allowed", 99, "a: 1\r\n", 64, "HTTP/1.1 200 OK"},
+        {"more bytes than allowed over many packets", 90, "X-Long: " + std::string(200, 'v') + "\r\n", 100,
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"just under the byte limit", 1, "X-Long: " + std::string(16 * 1024 - 64, 'v') + "\r\n", 512,
+         "HTTP/1.1 200 OK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string request = "GET / HTTP/1.1\r\nHost: x\r\n" + Repeated(c.field, c.fields) + "\r\n";
+        RawClient client(listener->Port());
+        for (std::size_t at = 0; at < request.size(); at += c.packetSize) {
+            client.Send(std::string_view(request).substr(at, c.packetSize));
+        }
+        EXPECT_EQ(StatusLine(client.ReadResponse()), c.status);
+    }
 }
 
 TEST(HttpListenerTest, FramesEachAnswerByMethodStatusAndVersion) {
