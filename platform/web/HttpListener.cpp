@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <iterator>
 #include <limits>
 #include <mutex>
@@ -109,6 +110,9 @@ struct Listening {
     int port = 0;
     std::vector<std::string> paths;
     std::unique_ptr<tcp::acceptor> acceptor;
+    // Paces accepting again after a failure (see Core::Accept); on the acceptor's context.
+    std::unique_ptr<asio::steady_timer> retry;
+    std::chrono::milliseconds backoff{0};  // zero while accepting works
 };
 
 struct Shared {
@@ -522,13 +526,39 @@ struct HttpListener::Core {
     std::vector<std::size_t> prefixListening;  // per prefix, its index in listenings
     std::vector<std::thread> threads;
 
+    // The pause after a failed accept grows from the first to the last, and ends with the next
+    // connection accepted.
+    static constexpr std::chrono::milliseconds kFirstBackoff{10};
+    static constexpr std::chrono::milliseconds kLastBackoff{500};
+
     void Accept(Listening& listening) {
         listening.acceptor->async_accept([this, &listening](beast::error_code ec, tcp::socket socket) {
             if (ec == asio::error::operation_aborted || !listening.acceptor->is_open())
                 return;
-            if (!ec)
+            if (!ec) {
+                listening.backoff = std::chrono::milliseconds::zero();
                 Adopt(listening, std::move(socket));
-            Accept(listening);
+                return Accept(listening);
+            }
+            // A client that left before it was taken: nothing is wrong with the listener.
+            if (ec == asio::error::connection_aborted || ec == asio::error::interrupted)
+                return Accept(listening);
+            // Out of file descriptors (or memory, or buffers): the waiting connection stays ready,
+            // so accepting again at once fails again at once and the loop would spin on the CPU.
+            // Pause instead; the client waits in the backlog until descriptors are free again.
+            if (listening.backoff == std::chrono::milliseconds::zero()) {
+                LogConsole::Warning("HttpListener: cannot accept connections on port " +
+                                    std::to_string(listening.port) + " (" + ec.message() +
+                                    "); trying again at intervals");
+                listening.backoff = kFirstBackoff;
+            } else {
+                listening.backoff = std::min(listening.backoff * 2, kLastBackoff);
+            }
+            listening.retry->expires_after(listening.backoff);
+            listening.retry->async_wait([this, &listening](beast::error_code waited) {
+                if (!waited && listening.acceptor->is_open())
+                    Accept(listening);
+            });
         });
     }
 
@@ -681,8 +711,10 @@ bool HttpListener::Start() {
         listening->port = listening->acceptor->local_endpoint().port();
     }
 
-    for (auto& listening : core->listenings)
+    for (auto& listening : core->listenings) {
+        listening->retry = std::make_unique<asio::steady_timer>(*core->contexts.front());
         core->Accept(*listening);
+    }
     Core* raw = core.get();
     for (int i = 0; i < options_.ioThreads; ++i) {
         asio::io_context* context = raw->contexts[static_cast<std::size_t>(i)].get();

@@ -1,10 +1,17 @@
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -348,6 +355,97 @@ TEST(HttpListenerTest, BusyPortFailsWithOneLogLine) {
     HttpListener noHandler;
     noHandler.AddPrefix("http://127.0.0.1:0/");
     EXPECT_FALSE(noHandler.Start());
+}
+
+/// Descriptors of /dev/null opened until the process has none left, under a soft limit lowered
+/// for the purpose (so a huge limit does not take long to use up); closed again and the limit
+/// restored on Release.
+class DescriptorExhaustion {
+public:
+    DescriptorExhaustion() {
+        ::getrlimit(RLIMIT_NOFILE, &original_);
+        int highest = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            highest = std::max(highest, std::atoi(entry.path().filename().c_str()));
+        }
+        rlimit lowered = original_;
+        lowered.rlim_cur = std::min<rlim_t>(original_.rlim_cur, static_cast<rlim_t>(highest) + 32);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        for (;;) {
+            const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                break;
+            held_.push_back(fd);
+        }
+    }
+    ~DescriptorExhaustion() { Release(); }
+    void Release() {
+        for (const int fd : held_)
+            ::close(fd);
+        held_.clear();
+        ::setrlimit(RLIMIT_NOFILE, &original_);
+    }
+    bool Exhausted() const {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+        return fd < 0 && errno == EMFILE;
+    }
+
+private:
+    rlimit original_{};
+    std::vector<int> held_;
+};
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+TEST(HttpListenerTest, RunningOutOfDescriptorsPausesAcceptingAndRecovers) {
+    ScopedLogCapture log;
+    auto listener = WebTest::StartListener(
+        [](const std::shared_ptr<HttpListenerContext>& context) { context->Response().Write("fine"); });
+    // The client's socket is made first: only the listener's accept needs a new descriptor.
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(client, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(listener->Port()));
+    timeval timeout{5, 0};
+    ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+
+    DescriptorExhaustion exhaustion;
+    ASSERT_TRUE(exhaustion.Exhausted());
+    // The kernel completes the connection into the backlog; the listener cannot take it.
+    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
+    std::this_thread::sleep_for(400ms);
+    const double cpu = ProcessCpuSeconds() - cpuStart;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    exhaustion.Release();
+    // An accept loop retrying at once would keep an io thread busy all this time; paced retries
+    // cost next to nothing. A quarter of the time leaves room for a loaded machine.
+    EXPECT_LT(cpu, wall / 4) << "the process used " << cpu << " s of CPU in " << wall << " s";
+    EXPECT_EQ(log.Sink().Count(LogLevel::Warning, "HttpListener: cannot accept connections on port " +
+                                                      std::to_string(listener->Port()) +
+                                                      " (Too many open files); trying again at intervals"),
+              1);
+
+    // Descriptors are back: the waiting connection is taken and served.
+    const std::string request = "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    ASSERT_EQ(::send(client, request.data(), request.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(request.size()));
+    std::string response;
+    char buffer[1024];
+    for (ssize_t got; (got = ::recv(client, buffer, sizeof buffer, 0)) > 0;)
+        response.append(buffer, static_cast<std::size_t>(got));
+    ::close(client);
+    EXPECT_EQ(StatusLine(response), "HTTP/1.1 200 OK");
+    EXPECT_EQ(BodyOf(response), "fine");
 }
 
 TEST(HttpListenerTest, StopsCleanlyWithRequestsInFlight) {
