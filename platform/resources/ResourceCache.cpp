@@ -515,6 +515,23 @@ std::string ResourceCache::PathOf(const Object* asset) const {
     return it == byObject_.end() ? std::string() : it->second->loadPath;
 }
 
+std::optional<std::vector<std::uint8_t>> ResourceCache::ReadCompanion(const std::string& file,
+                                                                      const std::string& suffix) {
+    const std::filesystem::path folder = Resources::Folder();
+    std::string error;
+    if (folder.empty() || !CheckPath(file + suffix, error)) {
+        return std::nullopt;
+    }
+    const std::filesystem::path companion = folder / (file + suffix);
+    if (!IsRegularFile(companion)) {
+        return std::nullopt;
+    }
+    if (!IsInside(companion, folder)) {
+        throw std::runtime_error(file + suffix + " points outside the resource folder");
+    }
+    return ReadBytes(companion);
+}
+
 bool ResourceCache::BuildScene(std::string_view name) {
     std::string error;
     const std::string path = "Scenes/" + std::string(name) + ".scene";
