@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "framework/shell/KLogger.h"
 #include "game/board/FbBase.h"
 #include "game/board/FbBoardGame.h"
 #include "game/board/FbPlayer.h"
 #include "game/board/nodes/FbBoardNode_Estate.h"
 #include "platform/reflect/Reflect.h"
+#include "platform/reflect/TypeOf.h"
 #include "platform/resources/Resources.h"
 
 ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbWindow_RealEstate::NSetting);
@@ -64,7 +66,13 @@ void FbWindow_RealEstate::Open(eEstateWindowType type, bool sale) {
     if (Engine::Image* img = Setting._img.get()) {
         std::string file = data.Name;
         std::erase(file, '.');
-        img->sprite = Engine::Resources::Load<Engine::Sprite>("NodeImgs/" + file);
+        // A missing postcard leaves the picture empty; it is said once per estate, not on every visit.
+        std::string error;
+        img->sprite = dynamic_cast<Engine::Sprite*>(
+            Engine::Resources::TryLoad("NodeImgs/" + file, Engine::TypeOf<Engine::Sprite>(), &error));
+        if (!img->sprite && _missingPictures.insert(file).second) {
+            KLogger::WriteWarning("FbWindow_RealEstate: no picture for {0}: {1}", {data.Name, error});
+        }
     }
     Show(Setting._buy_root, false);
     Show(Setting._pay_root, false);

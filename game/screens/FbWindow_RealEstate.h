@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <set>
+#include <string>
 
 #include "game/board/FbBaseObject.h"
 #include "game/board/nodes/eEstateWindowType.h"
@@ -80,6 +82,7 @@ private:
     FbBoardNode_Estate* CurrentEstate() const;
 
     std::optional<FbDataInfo_Estate> _data;
+    std::set<std::string> _missingPictures;
     eEstateWindowType _current_type = eEstateWindowType::Buy;
     bool _sale = false;
 

@@ -85,6 +85,22 @@ protected:
         host.RunFrames(1);
     }
 
+    /// `player` buys estate `index` and builds `buildings` on it, as a computer pawn does.
+    void Own(FbPlayer* player, int index, int buildings) {
+        FbBoardNode* estate = Game()->GetNode(index);
+        const bool mine = player->IsMyPlayer();
+        player->SetIsMyPlayer(false);  // decides at once, without windows
+        MakeCurrent(player);
+        MoveTo(player, index);
+        player->_money = 10 * 1000 * 1000;
+        for (int k = 0; k <= buildings; ++k) {
+            estate->PlayAction(player);
+        }
+        player->SetIsMyPlayer(mine);
+        ASSERT_EQ(estate->Owner(), player);
+        ASSERT_EQ(estate->BuildingCount(), buildings);
+    }
+
     /// The screen centre of a UI object.
     static Engine::Vector2 CentreOf(const Engine::SceneObject& object) {
         auto* rect = dynamic_cast<Engine::RectTransform*>(object.transform());

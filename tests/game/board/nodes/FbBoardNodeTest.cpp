@@ -29,18 +29,6 @@ protected:
     }
     int Buy(int index) { return Estate(index)->DataInfo()->Buy; }
     int Royaltie(int index) { return Estate(index)->DataInfo()->Royaltie; }
-
-    /// `player` buys estate `index` and builds `buildings` on it, as a computer pawn does.
-    void Own(FbPlayer* player, int index, int buildings) {
-        MakeCurrent(player);
-        MoveTo(player, index);
-        player->_money = 10 * 1000 * 1000;
-        for (int k = 0; k <= buildings; ++k) {
-            Estate(index)->PlayAction(player);
-        }
-        ASSERT_EQ(Estate(index)->Owner(), player);
-        ASSERT_EQ(Estate(index)->BuildingCount(), buildings);
-    }
 };
 
 TEST_F(FbBoardNodeTest, ComputerBuysBuildsAndPaysByFixedRules) {
