@@ -134,34 +134,34 @@ int FbBoardGame::GetNextNodeIndex(int index) const {
 std::string FbBoardGame::FindMissingContent(int stage) const {
     FbDiceManager* dice = Setting.DiceManager.get();
     if (!dice) {
-        return "its dice manager";
+        return "a dice manager";
     }
     if (dice->GetComponentsInChildren<FbDice>(true).empty()) {
         return "dice under its dice manager";
     }
     Engine::Transform* nodeRoot = Setting.BoardNodeRoot.get();
     if (!nodeRoot) {
-        return "its node root";
+        return "a node root";
     }
     if (!Setting.PlayerRoot ||
         Setting.PlayerRoot->sceneObject()->GetComponentsInChildren<FbPlayer>(true).empty()) {
-        return "its pawns";
+        return "pawns";
     }
     const std::vector<FbBoardNode*> nodes =
         nodeRoot->sceneObject()->GetComponentsInChildren<FbBoardNode>(true);
     if (nodes.empty()) {
-        return "the squares under its node root";
+        return "squares under its node root";
     }
     const Engine::TextAsset* table = EstateTable(stage);
     if (!table) {
-        return Engine::Format("the estate table of stage {0} (_database_board)", {stage});
+        return Engine::Format("an estate table for stage {0} in the root's _database_board", {stage});
     }
     std::size_t rows = 0;
     try {
         auto records = FbBase::ConvertFromTextAsset<FbDataInfo_Estate>(*table);
         rows = records ? records->size() : 0;
     } catch (const std::exception& error) {
-        return Engine::Format("a readable estate table of stage {0} ({1})",
+        return Engine::Format("a readable estate table for stage {0} ({1})",
                               {stage, std::string(error.what())});
     }
     // A template's estate squares declare their kind in their data, so this holds before they wake.
@@ -170,8 +170,9 @@ std::string FbBoardGame::FindMissingContent(int stage) const {
         estates += node->NodeType() == eBoardNodeType::Estate ? 1 : 0;
     }
     if (rows < estates) {
-        return Engine::Format("estate rows: {0} squares, {1} rows in the table of stage {2}",
-                              {static_cast<int>(estates), static_cast<int>(rows), stage});
+        return Engine::Format(
+            "a row for every estate square ({0} squares, {1} rows in the table of stage {2})",
+            {static_cast<int>(estates), static_cast<int>(rows), stage});
     }
     return {};
 }
@@ -359,10 +360,12 @@ Engine::Routine FbBoardGame::coroutine_ingameProcess() {
             const RollSnapshot before = Snapshot();
             PressRollOnBehalf();
             co_await coroutine_DiceRolling();
-            ReportRoll(before);
-            if (DiceManager()->IsDouble()) {
+            const bool freed = DiceManager()->IsDouble();
+            if (freed) {
                 player->_turn_lock = 0;
-            } else {
+            }
+            ReportRoll(before);
+            if (!freed) {
                 NextTurn();
                 co_await Engine::NextFrame{};
                 continue;

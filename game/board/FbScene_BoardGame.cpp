@@ -69,7 +69,7 @@ void FbScene_BoardGame::StartBoardGame(int stage) {
         return;
     }
     if (const std::string missing = prefab->FindMissingContent(stage); !missing.empty()) {
-        RefuseStage(Engine::Format("the board template of stage {0} has no {1}", {stage, missing}));
+        RefuseStage(Engine::Format("the board template of stage {0} lacks {1}", {stage, missing}));
         return;
     }
     DestroyBoardGame();

@@ -36,6 +36,8 @@ CORNERS = {0: ("출발", "Start", [1.0, 0.84, 0.25, 1], "FbBoardNode_Start"),
            8: ("휴가", "Vacation", [0.4, 0.75, 0.95, 1], "FbBoardNode_Vacation"),
            16: ("적금", "Saving", [0.3, 0.75, 0.65, 1], "FbBoardNode_Saving"),
            24: ("여행", "Travel", [0.95, 0.55, 0.75, 1], "FbBoardNode_Travel")}
+KINDS = {"FbBoardNode_Start": "StartPoint", "FbBoardNode_Vacation": "Vacation", "FbBoardNode_Saving": "Saving",
+         "FbBoardNode_Travel": "Travel", "FbBoardNode_Chance": "Chance", "FbBoardNode_Estate": "Estate"}
 CHANCE = {3, 6, 11, 14, 19, 22, 27, 30}
 # Pawn colours (pupil first) and head shapes, so pawns differ by shape as well as by colour.
 PAWNS = [("Red", [0.898, 0.224, 0.208, 1], "Sphere"), ("Blue", [0.118, 0.533, 0.898, 1], "Box"),
@@ -134,7 +136,8 @@ def make_node(index, estate, mats):
         "name": name,
         "transform": {"position": pos, "euler": [-90, 0, 0]},
         "components": [
-            {"type": comp},
+            # The kind is in the data too, so a template can be checked before its squares wake.
+            {"type": comp, "fields": {"Setting": {"NodeType": KINDS[comp]}}},
             # Taps on the square (travel) hit this; a trigger, so it never stops a die.
             {"type": "Engine::BoxCollider",
              "fields": {"isTrigger": True, "size": [half[0], half[1], 0.2], "center": [0, 0, -0.1]}},

@@ -1,0 +1,420 @@
+// Whole matches on the shipped stage boards, headless, with a fixed seed. The pupil is played by a
+// small script: it presses the roll command whenever a roll is offered, declines every offer of
+// the game windows (closes them; a golden key is confirmed), and on travel taps one square of the
+// board through the pointer.
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "framework/shell/KLogger.h"
+#include "framework/shell/KSceneManager.h"
+#include "game/board/FbBoardGame.h"
+#include "game/board/FbBoardNode.h"
+#include "game/board/FbEffectLine.h"
+#include "game/board/FbNetDataCenter.h"
+#include "game/board/FbPlayer.h"
+#include "game/board/FbRoot.h"
+#include "game/board/FbScene_BoardGame.h"
+#include "game/board/dice/FbDiceManager.h"
+#include "game/screens/FbDataInfo_Estate.h"
+#include "game/screens/FbScene_Lobby.h"
+#include "game/screens/FbWindow_Chance.h"
+#include "game/screens/FbWindow_Event.h"
+#include "game/screens/FbWindow_Quiz.h"
+#include "game/screens/FbWindow_RealEstate.h"
+#include "game/screens/FbWindow_Vacation.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/HeadlessHost.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/log/ScopedLogCapture.h"
+#include "platform/math/Random.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/Runtime.h"
+#include "platform/scene/Transform.h"
+
+#include <gtest/gtest.h>
+
+namespace Oskel::Pennyroad {
+namespace {
+
+using Engine::LogLevel;
+
+constexpr int kMaxFrames = 400000;
+// Where the script flies on travel: past the travel corner, so the flight pays no salary.
+constexpr int kTravelTarget = 28;
+
+class MatchScenarioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* folder = std::getenv("PENNYROAD_RESOURCES");
+        Engine::Resources::SetFolder(folder ? folder : PENNYROAD_SOURCE_RESOURCES);
+        Engine::Resources::InstallSceneProvider(runtime_);
+        ASSERT_TRUE(runtime_.LoadScene("Main"));
+        Engine::Input::AddSource(pointer_);
+        host_.RunFrames(1);
+        FbBoardGame::TurnReport = [this](const FbBoardGame& board, const FbTurnRecord& record) {
+            records_.push_back(record);
+            salaries_.emplace_back();
+            for (const FbPlayer* player : board.Players()) {
+                salaries_.back().push_back(player->_salaly);
+            }
+            KLogger::Write("record {0} {1}>{2}", {record.playerIndex + 1, record.fromNode, record.toNode});
+        };
+    }
+    void TearDown() override {
+        FbBoardGame::TurnReport = nullptr;
+        Engine::Input::RemoveSource(pointer_);
+    }
+
+    FbScene_BoardGame* Scene() const { return FbRoot::Instance()->Scene_BoardGame(); }
+    FbBoardGame* Board() const { return Scene()->CurrentBoardGame(); }
+
+    void EnterMatch(int stage, std::uint32_t seed) {
+        Engine::Random::InitState(seed);
+        FbNetDataCenter::Stage = stage;
+        ASSERT_TRUE(KSceneManager::Instance()->ChangeScene<FbScene_BoardGame>().Result());
+    }
+
+    // One frame of the pupil.
+    void Pupil() {
+        FbBoardGame* board = Board();
+        if (!board) {
+            return;
+        }
+        if (board->IsWaitingForRoll()) {
+            board->SetPlayerCommand(ePlayerCommand::RollDice);
+        }
+        if (auto* w = Scene()->Window_Quiz(); w && w->IsOpend()) {
+            w->OnClick_Close();
+        }
+        if (auto* w = Scene()->Window_RealEstate(); w && w->IsOpend()) {
+            w->OnClick_Close();
+        }
+        if (auto* w = Scene()->Window_Chance(); w && w->sceneObject()->activeSelf()) {
+            w->OnClick_OK();
+        }
+        if (auto* w = Scene()->Window_Event(); w && w->IsOpend()) {
+            w->OnClick_Close();
+        }
+        if (auto* w = Scene()->Window_Vacation(); w && w->IsOpend()) {
+            w->OnClick_Close();
+        }
+        if (board->IsPickingTravel() && !tapped_) {
+            const Engine::Vector3 point =
+                Engine::Camera::main()->WorldToScreenPoint(board->GetNode(kTravelTarget)->Pos());
+            pointer_.AtNextFrame().Click(Engine::Vector2(point.x, point.y));
+            tapped_ = true;
+        } else if (!board->IsPickingTravel()) {
+            tapped_ = false;
+        }
+    }
+
+    bool PlayUntil(const std::function<bool()>& done) {
+        for (int frame = 0; frame < kMaxFrames; ++frame) {
+            if (done()) {
+                return true;
+            }
+            Pupil();
+            host_.RunFrames(1);
+        }
+        return done();
+    }
+
+    bool PlayToResult() {
+        return PlayUntil([this] { return Board() && Board()->GameState() == eBoardGameState::Result; });
+    }
+
+    // Money, the savings pot and what was paid for land and buildings (at full price): only
+    // salaries and golden-key cards change this sum.
+    long long Wealth() const {
+        long long total = Board()->Setting._current_save_money;
+        for (const FbPlayer* player : Board()->Players()) {
+            total += player->CurrentMoney();
+        }
+        for (const FbBoardNode* node : Board()->GetNodes()) {
+            if (node->Owner() && node->DataInfo()) {
+                total += static_cast<long long>(node->DataInfo()->Buy) * (1 + node->BuildingCount());
+            }
+        }
+        return total;
+    }
+
+    Engine::ScopedLogCapture log_;
+    Engine::Runtime runtime_;
+    Engine::HeadlessHost host_{runtime_, 1.0 / 50.0};
+    Engine::ScriptedInput pointer_;
+    bool tapped_ = false;
+    std::vector<FbTurnRecord> records_;
+    std::vector<std::vector<int>> salaries_;
+};
+
+TEST_F(MatchScenarioTest,
+       TheResultComesAtTheStartOfTheTurnAfterThePupilsThirtiethAndEveryRollKeepsTheLedger) {
+    EnterMatch(1, 20261224);
+    ASSERT_NE(Board(), nullptr);
+    const int salary = Board()->Setting.Salary;
+    std::vector<int> salaryBefore(Board()->PlayerCount(), salary);
+    long long wealth = Wealth();
+    std::vector<bool> outBefore(Board()->PlayerCount(), false);
+    std::size_t checked = 0;
+    bool ok = PlayUntil([&] {
+        // After every roll: the ledger, owners with their markers and outlines, out pawns.
+        for (; checked < records_.size(); ++checked) {
+            const FbTurnRecord& record = records_[checked];
+            EXPECT_FALSE(outBefore[record.playerIndex]) << "an out pawn rolled, record " << checked;
+            const int moved = record.toNode == record.fromNode ? 0 : record.diceTotal;
+            // Hops pass the start square; the script's travel flight goes forward and pays nothing.
+            const int passes = (record.fromNode + moved) / 32;
+            const long long now = Wealth();
+            const long long unexplained =
+                now - wealth - static_cast<long long>(passes) * salaryBefore[record.playerIndex];
+            EXPECT_TRUE(unexplained == 0 || unexplained == -10000 || unexplained == 20000 ||
+                        unexplained == 10000 * Board()->PlayerCount())
+                << "money made from nothing on record " << checked << ": " << unexplained << " ("
+                << FbBoardGame::DescribeRecord(record) << ")";
+            wealth = now;
+            salaryBefore = salaries_[checked];
+            for (std::size_t i = 0; i < record.gameOver.size(); ++i) {
+                outBefore[i] = record.gameOver[i];
+            }
+        }
+        return Board() && Board()->GameState() == eBoardGameState::Result;
+    });
+    ASSERT_TRUE(ok);
+    ASSERT_FALSE(records_.empty());
+    FbBoardGame* board = Board();
+    // The pupil never goes out, so the match ran to the turn limit unless three pawns went out.
+    if (board->GameOverPlayerCount() <= 2) {
+        EXPECT_EQ(board->Turn(), 30);
+        EXPECT_EQ(records_.back().turn, 30);
+        // Every roll of the pupil's 30th turn was played, and the others' turns after it.
+        int pupilRollsInTurn30 = 0;
+        for (const FbTurnRecord& record : records_) {
+            pupilRollsInTurn30 += record.turn == 30 && record.isMyPlayer ? 1 : 0;
+        }
+        EXPECT_GE(pupilRollsInTurn30, 1);
+        // The match ended at the head of the pupil's 31st turn: the pupil is current again.
+        EXPECT_EQ(board->CurrentPlayer(), board->MyPlayer());
+    }
+    // Owners, holdings, markers and outlines agree.
+    for (const FbBoardNode* node : board->GetNodes()) {
+        const FbPlayer* owner = node->Owner();
+        const auto outlines = node->sceneObject()->GetComponentsInChildren<FbEffectLine>(true);
+        if (!owner) {
+            EXPECT_TRUE(outlines.empty()) << node->sceneObject()->name();
+            continue;
+        }
+        const auto owned = owner->Capitals();
+        EXPECT_EQ(std::count(owned.begin(), owned.end(), node), 1) << node->sceneObject()->name();
+        ASSERT_EQ(outlines.size(), 1u) << node->sceneObject()->name();
+        EXPECT_EQ(outlines[0]->OwnerColor(), owner->Setting.PersonalColor);
+        int markers = 0;
+        for (int i = 0; i < node->sceneObject()->childCount(); ++i) {
+            markers += node->sceneObject()->GetChild(i)->name().rfind("Marker", 0) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(markers, 1) << node->sceneObject()->name();
+    }
+    EXPECT_TRUE(log_.Sink().Texts(LogLevel::Error).empty() ||
+                log_.Sink().Texts(LogLevel::Error).front().find("NodeImgs") != std::string::npos)
+        << log_.Sink().Texts(LogLevel::Error).front();
+}
+
+// The turn loop's order, checked on one seeded match's journal (log lines and roll records).
+TEST_F(MatchScenarioTest, TheJournalOfASeededMatchFollowsTheTurnLoop) {
+    EnterMatch(2, 7);
+    ASSERT_TRUE(PlayToResult());
+    std::vector<std::string> journal;
+    for (const std::string& line : log_.Sink().Texts(LogLevel::Info)) {
+        if (line.rfind("[DiceRolling]", 0) == 0 || line == "[BoardGame] NextTurn" ||
+            line.rfind("record ", 0) == 0 || line.rfind("[BoardGame] Result", 0) == 0) {
+            journal.push_back(line);
+        }
+    }
+    ASSERT_GT(journal.size(), 100u);
+    // Every roll is a throw, then its record; a roll ends its pawn's turn (one NextTurn) unless it
+    // was a double; the result is the last entry.
+    std::size_t record = 0;
+    for (std::size_t i = 0; i < journal.size(); ++i) {
+        if (journal[i].rfind("record ", 0) != 0) {
+            continue;
+        }
+        ASSERT_LT(record, records_.size());
+        const FbTurnRecord& r = records_[record++];
+        ASSERT_GT(i, 0u);
+        EXPECT_EQ(journal[i - 1].rfind("[DiceRolling]", 0), 0u) << "entry " << i;
+        // A landing on vacation throws once more inside the square's action.
+        const bool escapeThrow = r.nodeType == eBoardNodeType::Vacation && r.fromNode != r.toNode;
+        if (!escapeThrow) {
+            EXPECT_EQ(journal[i - 1], "[DiceRolling]" + std::to_string(r.diceTotal)) << "entry " << i;
+        }
+        if (i + 1 < journal.size() && journal[i + 1].rfind("[BoardGame] Result", 0) != 0) {
+            const bool lockedStay = r.fromNode == r.toNode && r.nodeType == eBoardNodeType::Vacation;
+            const bool rollsAgain = r.isDouble && !r.gameOver[r.playerIndex];
+            EXPECT_EQ(journal[i + 1] == "[BoardGame] NextTurn", !rollsAgain || (lockedStay && !r.isDouble))
+                << "entry " << i << ": " << FbBoardGame::DescribeRecord(r);
+        }
+    }
+    EXPECT_EQ(record, records_.size());
+    EXPECT_EQ(journal.back().rfind("[BoardGame] Result", 0), 0u);
+    // Turn order: after a NextTurn the next pawn in order (or the one after an out pawn) rolls.
+    for (std::size_t k = 1; k < records_.size(); ++k) {
+        const FbTurnRecord& a = records_[k - 1];
+        const FbTurnRecord& b = records_[k];
+        if (b.playerIndex != a.playerIndex) {
+            int next = (a.playerIndex + 1) % static_cast<int>(a.money.size());
+            while (a.gameOver[next]) {
+                next = (next + 1) % static_cast<int>(a.money.size());
+            }
+            EXPECT_EQ(b.playerIndex, next) << k;
+        }
+    }
+}
+
+// Vacation: the arrival locks the pawn (a double on the escape throw frees it at once); then each
+// of its next turns is a throw only, until a double frees it and it moves in that same turn.
+TEST_F(MatchScenarioTest, VacationLocksUntilADoubleOrTwoThrowOnlyTurns) {
+    EnterMatch(3, 99);
+    ASSERT_TRUE(PlayToResult());
+    int episodes = 0;
+    for (std::size_t k = 0; k < records_.size(); ++k) {
+        const FbTurnRecord& arrival = records_[k];
+        if (arrival.nodeType != eBoardNodeType::Vacation || arrival.fromNode == arrival.toNode) {
+            continue;
+        }
+        ++episodes;
+        // The pawn's following rolls.
+        std::vector<const FbTurnRecord*> next;
+        for (std::size_t j = k + 1; j < records_.size() && next.size() < 4; ++j) {
+            if (records_[j].playerIndex == arrival.playerIndex) {
+                next.push_back(&records_[j]);
+            }
+        }
+        int stays = 0;
+        for (const FbTurnRecord* roll : next) {
+            if (roll->fromNode != 8 || roll->toNode != 8) {
+                break;
+            }
+            ++stays;
+            if (roll->isDouble) {
+                break;  // freed: the next roll moves
+            }
+        }
+        EXPECT_LE(stays, 2) << "a vacation lasts two throw-only turns at most";
+    }
+    EXPECT_GT(episodes, 0) << "the seeded match should send someone on vacation";
+}
+
+TEST_F(MatchScenarioTest, LobbyMatchLobbyMatchLeavesExactlyOneBoard) {
+    auto liveBoards = [this] {
+        int count = 0;
+        Engine::Transform* root = Scene()->Setting.BoardGameRoot.get();
+        for (int i = 0; i < root->childCount(); ++i) {
+            count += root->GetChild(i)->sceneObject()->IsAlive() ? 1 : 0;
+        }
+        return count;
+    };
+    EnterMatch(1, 1);
+    host_.RunFrames(5);
+    EXPECT_EQ(liveBoards(), 1);
+    ASSERT_TRUE(KSceneManager::Instance()->ChangeScene<FbScene_Lobby>().Result());
+    host_.RunFrames(1);
+    EXPECT_EQ(liveBoards(), 0);
+    EnterMatch(1, 1);
+    host_.RunFrames(1);
+    Scene()->ResetBoardGame();
+    host_.RunFrames(1);
+    EXPECT_EQ(liveBoards(), 1);
+    // The templates stay asleep.
+    for (const auto& prefab : Scene()->BoardGamePrefabs()) {
+        EXPECT_FALSE(prefab->sceneObject()->activeSelf());
+    }
+}
+
+// With equal money the pawn earlier in turn order ranks first.
+TEST_F(MatchScenarioTest, EqualMoneyKeepsTurnOrderInTheRanking) {
+    EnterMatch(1, 5);
+    EXPECT_EQ(Board()->RankingText(), "1. 1번(나) 300,000, 2. 2번 300,000, 3. 3번 300,000, 4. 4번 300,000");
+}
+
+// Mended faults of the scene and the match.
+TEST_F(MatchScenarioTest, AStageWithoutABoardIsRefusedWithOneErrorAndTheLobbyComesBack) {
+    struct Case {
+        const char* name;
+        int stage;
+        std::function<void(FbScene_BoardGame&)> spoil;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"stage 0", 0, [](FbScene_BoardGame&) {}, "there is no board template for stage 0"},
+        {"no dice manager", 2,
+         [](FbScene_BoardGame& s) { s.FindBoardGamePrefab(2)->Setting.DiceManager = nullptr; },
+         "lacks a dice manager"},
+        {"no node root", 3,
+         [](FbScene_BoardGame& s) { s.FindBoardGamePrefab(3)->Setting.BoardNodeRoot = nullptr; },
+         "lacks a node root"},
+        {"no pawns", 4, [](FbScene_BoardGame& s) { s.FindBoardGamePrefab(4)->Setting.PlayerRoot = nullptr; },
+         "lacks pawns"},
+        {"short table", 5,
+         [](FbScene_BoardGame&) {
+             FbRoot::Instance()->GameSetting._database_board[4] = new Engine::TextAsset(
+                 "short", "Idx\tName\tType\tRank\tBuy\tRoyaltie\n1\tA\tEstate\tOrange\t1\t1\n");
+         },
+         "a row for every estate square (20 squares, 1 rows in the table of stage 5)"},
+    };
+    std::vector<std::unique_ptr<Engine::TextAsset>> keep;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The scene wakes (and finds its templates) on its first entry; spoil them after that.
+        EnterMatch(1, 1);
+        ASSERT_TRUE(KSceneManager::Instance()->ChangeScene<FbScene_Lobby>().Result());
+        c.spoil(*Scene());
+        if (std::string(c.name) == "short table") {
+            keep.emplace_back(FbRoot::Instance()->GameSetting._database_board[4].get());
+        }
+        log_.Sink().Clear();
+        EnterMatch(c.stage, 1);
+        host_.RunFrames(2);
+        const auto errors = log_.Sink().Texts(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+        EXPECT_EQ(Board(), nullptr);
+        EXPECT_EQ(KScene::Current(), FbRoot::Instance()->Scene_Lobby());
+        EXPECT_EQ(FbNetDataCenter::Stage, 0);
+    }
+}
+
+TEST_F(MatchScenarioTest, ANewMatchStartsAtNormalSpeedAndPauseKeepsTheSpeedSet) {
+    EnterMatch(1, 1);
+    Scene()->SetTimeScale(2);
+    Scene()->Pause(true);
+    EXPECT_EQ(Engine::Time::timeScale(), 0.0f);
+    Scene()->Pause(false);
+    EXPECT_EQ(Engine::Time::timeScale(), 2.0f);
+    Scene()->ResetBoardGame();
+    EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(Scene()->TimeScale(), 1.0f);
+}
+
+TEST_F(MatchScenarioTest, TheRollCommandIsTakenOnceAndOnlyWhenOffered) {
+    EnterMatch(1, 3);
+    FbBoardGame* board = Board();
+    board->SetPlayerCommand(ePlayerCommand::RollDice);  // nothing offered yet
+    EXPECT_EQ(board->PlayerCommand(), ePlayerCommand::None);
+    host_.RunUntil([&] { return board->IsWaitingForRoll(); }, 1000);
+    ASSERT_TRUE(board->IsWaitingForRoll());
+    board->SetPlayerCommand(ePlayerCommand::RollDice);
+    host_.RunFrames(1);
+    // Taken: the button is gone and a second tap while the dice roll is not kept for later.
+    EXPECT_FALSE(board->IsWaitingForRoll());
+    board->SetPlayerCommand(ePlayerCommand::RollDice);
+    EXPECT_EQ(board->PlayerCommand(), ePlayerCommand::None);
+    EXPECT_TRUE(board->DiceManager()->IsDiceRolling());
+}
+
+}  // namespace
+}  // namespace Oskel::Pennyroad
