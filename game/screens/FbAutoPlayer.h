@@ -4,6 +4,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/input/ScriptedInput.h"
 #include "platform/math/Vector2.h"
@@ -53,11 +54,17 @@ public:
                                  std::function<void(const FbBoardGame&)> onMatchEnd);
     /// One line on how a finished match went: stage, turns, how it ended, the pupil's place and money.
     static std::string Describe(const FbBoardGame& game);
+    /// What is inconsistent in a match: money below 0, an estate whose owner does not list it (or
+    /// the other way round), an owned estate without its ownership outline or an unowned one with
+    /// one, more buildings than the land holds. Empty when all is well.
+    static std::vector<std::string> FindProblems(const FbBoardGame& game);
     /// How a match ended: "pupil out", "pawns out" or "turn limit".
     static std::string EndReason(const FbBoardGame& game);
-    /// The pupil's place by money among all pawns (1 = most; a pawn that is out counts after the
-    /// others, equal money keeps turn order).
+    /// The pupil's place in the result's ranking: every pawn by money, richest first, equal money
+    /// in turn order (pawns that are out included).
     static int PupilPlace(const FbBoardGame& game);
+    /// The result's win: the pupil is still in and first in that ranking.
+    static bool PupilWon(const FbBoardGame& game);
 
     /// Taps done so far.
     int Taps() const { return taps_; }
