@@ -88,9 +88,9 @@ void FbDice::Throw() {
     const float a = Engine::Random::Range(-5.0f, 5.0f);
     const float b = Engine::Random::Range(-5.0f, 5.0f);
     body->AddForce(Engine::Vector3(a * force, forceDirection.y * force, b * force), Engine::ForceMode::Force);
-    transform()->SetRotation(Engine::Quaternion(Engine::Random::value(), Engine::Random::value(),
-                                                Engine::Random::value(), Engine::Random::value())
-                                 .normalized());
+    // Uniformly random: a quaternion of four uniform [0, 1] components would only reach the rotations
+    // whose components are all positive, and the dice would favour a few faces by far.
+    transform()->SetRotation(Engine::Random::rotation());
 }
 
 int FbDice::ReadValue() const {
@@ -142,10 +142,21 @@ void FbDice::Rethrow(const char* reason) {
 }
 
 void FbDice::Update() {
+    Engine::Rigidbody* body = _rigidbody.get();
+    if (_diceState == eDiceState::Finish && _thrown && ReadValue() != _value) {
+        // Knocked by the other die after it had settled: its number may have changed, so it rolls
+        // on (with gravity again) and is read once more when it rests.
+        _isGrounded = false;
+        _value = 0;
+        if (body) {
+            body->useGravity = true;
+        }
+        _thrownAt = Engine::Time::time();
+        SetDiceState(eDiceState::Rolling);
+    }
     if (_diceState != eDiceState::Rolling || !_thrown || _isGrounded) {
         return;
     }
-    Engine::Rigidbody* body = _rigidbody.get();
     if (OffTable()) {
         Rethrow("left the table");
         return;

@@ -32,7 +32,8 @@ namespace Oskel::Pennyroad {
 /// die leaves the table (falls below it or gets farther than `tableRadius` from the throw point),
 /// when it has not settled `settleTimeout` seconds after the throw, or when it fell asleep tilted
 /// (leaning on a wall or another die) so that no face points up. So the match never waits forever,
-/// and the number read is always the face on top.
+/// and the number read is always the face on top. A settled die that the other die knocks awake
+/// rolls on and is read again when it rests.
 class FbDice : public Engine::Behaviour {
 public:
     float minTorque = 50;

@@ -198,8 +198,9 @@ TEST_F(MatchScenarioTest,
             pupilRollsInTurn30 += record.turn == 30 && record.isMyPlayer ? 1 : 0;
         }
         EXPECT_GE(pupilRollsInTurn30, 1);
-        // The match ended at the head of the pupil's 31st turn: the pupil is current again.
-        EXPECT_EQ(board->CurrentPlayer(), board->MyPlayer());
+        // The match ended at the head of the next turn: nobody rolled after the pupil's 30th.
+        EXPECT_TRUE(records_.back().isMyPlayer);
+        EXPECT_NE(board->CurrentPlayer(), board->MyPlayer());
     }
     // Owners, holdings, markers and outlines agree.
     for (const FbBoardNode* node : board->GetNodes()) {
