@@ -39,6 +39,8 @@
 namespace {
 
 constexpr const char* kMainScene = "Main";
+// One frame of --fast: five physics steps, well under the frame-time cap.
+constexpr double kFastStep = 0.1;
 
 }  // namespace
 
@@ -65,6 +67,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 1000));
     std::uint32_t seed = 0;
     app.add_option("--seed", seed, "Seed of every random choice of the match (dice, computer, cards)");
+    bool fast = false;
+    app.add_flag("--fast", fast,
+                 "Simulated time in big steps (0.1 s a frame), headless and for screenshots: a match in moments");
     app.set_version_flag("--version", std::string("Pennyroad ") + PENNYROAD_VERSION);
 
     // Deployment settings: defaults, then the settings file, then the environment, then these flags.
@@ -126,6 +131,9 @@ int main(int argc, char** argv) {
     if (wantsScreenshot || wantsWindow) {
         Engine::WindowOptions options;
         options.offscreen = wantsScreenshot;
+        if (fast) {
+            options.fixedStep = kFastStep;
+        }
         try {
             window = std::make_unique<Engine::WindowHost>(runtime, options);
         } catch (const std::exception& error) {
@@ -170,7 +178,7 @@ int main(int argc, char** argv) {
         };
     }
     int ran = 0;
-    Engine::HeadlessHost host(runtime);
+    Engine::HeadlessHost host(runtime, fast ? kFastStep : 1.0 / 60.0);
     if (startsStage || app.count("--seed") > 0) {
         // The root picks its start scene in the first frame; the stage and the seed come after it, so
         // that the match's throws, choices and cards all follow the seed.
@@ -218,7 +226,7 @@ int main(int argc, char** argv) {
     }
     Oskel::KLogger::Write("Pennyroad stopped after {0} frames ({1:0.0} s of game time)",
                           {ran, Engine::Time::time()});
-    if (autoplay && !matchEnded) {
+    if (autoplay && !matchEnded && !wantsScreenshot) {
         Engine::LogConsole::Error("The autoplayed match did not end within the frames run");
         return 5;
     }

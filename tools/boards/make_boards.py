@@ -173,7 +173,7 @@ def make_pawn(k, start_money, mats):
             "Setting": {"Model": {"ref": "Players/" + name + "/Model"}, "PersonalColor": color, "_playerID": k},
             "animator": {"ref": "Players/" + name + "/Model:Engine::Animator"},
             "_money": start_money}}],
-        "children": [{"name": "Model", "transform": {"position": [ox, 0, oz]},
+        "children": [{"name": "Model", "transform": {"position": [ox, 0, oz], "scale": [1.4, 1.4, 1.4]},
                       "components": [{"type": "Engine::Animator"}], "children": parts}],
     }
 
@@ -225,8 +225,10 @@ def make_table(stage, theme, mats):
                             ("Wall-Z", [0, wall_h / 2, -INNER - 0.25], [inner + 1, wall_h, 0.5])]:
         children.append({"name": name, "transform": {"position": pos},
                          "components": [{"type": "Engine::BoxCollider", "fields": {"size": size}}]})
-        rim = [size[0], 0.25, size[2]]
-        children.append(box("Rim" + name[4:], [pos[0], 0.12, pos[2]], rim, mats["rim"]))
+        rim = [size[0] if size[0] > 1 else 0.2, 0.14, size[2] if size[2] > 1 else 0.2]
+        inward = 0.15 if pos[0] > 0 or pos[2] > 0 else -0.15
+        rim_pos = [pos[0] - inward if abs(pos[0]) > 1 else 0, 0.07, pos[2] - inward if abs(pos[2]) > 1 else 0]
+        children.append(box("Rim" + name[4:], rim_pos, rim, mats["rim"]))
     return {"name": "Table", "children": children}
 
 
