@@ -70,6 +70,7 @@ void FbWindow_RealEstate::Open(eEstateWindowType type, bool sale) {
         std::string error;
         img->sprite = dynamic_cast<Engine::Sprite*>(
             Engine::Resources::TryLoad("NodeImgs/" + file, Engine::TypeOf<Engine::Sprite>(), &error));
+        img->SetEnabled(img->sprite.get() != nullptr);  // no blank card where a postcard is missing
         if (!img->sprite && _missingPictures.insert(file).second) {
             KLogger::WriteWarning("FbWindow_RealEstate: no picture for {0}: {1}", {data.Name, error});
         }

@@ -8,7 +8,10 @@
     resources/Prefabs/Game/FbWindow_Event.prefab       savings paid in / paid out, travel
     resources/Prefabs/Game/FbWindow_Vacation.prefab    turns left on vacation
 
-Laid out for a 1280 x 720 reference screen (the board game canvas scales from it). Every button
+Laid out for a 1280 x 720 reference screen (the board game canvas scales from it). The five game
+windows are nested inside the heads-up layout, above the board's panels and below the pause button
+and popup, so that an open window dims the panels and the pupil can still pause (and reset or
+leave) while a window is open. Every button
 runs its window's OnClick_ handler through an FbClickBinding written here, so the data decides
 what each button does. Pictures are used when their file is in the resource folder (the content
 pictures); without one a panel falls back to its colour and a text, so the layouts work before the
@@ -41,6 +44,7 @@ CLEAR = [1, 1, 1, 0]
 
 PAWN_COLOURS = [[0.898, 0.224, 0.208, 1], [0.118, 0.533, 0.898, 1], [0.263, 0.627, 0.278, 1],
                 [0.992, 0.847, 0.208, 1]]
+WINDOWS = ["FbWindow_RealEstate", "FbWindow_Quiz", "FbWindow_Chance", "FbWindow_Event", "FbWindow_Vacation"]
 PAWN_NAMES = ["나", "컴퓨터 1", "컴퓨터 2", "컴퓨터 3"]
 
 CARD_TEXTS = [
@@ -112,12 +116,14 @@ def binding(target_type, method, target_path=""):
 
 def button(name, rt, label, color, target_type=None, method=None, size=30, path_hint=None, extra=None,
            active=True, sprite=None):
-    """A coloured button with a centred label; wired to `method` of the window's root component."""
+    """A coloured button with a centred label (beside the icon when `extra` holds one); wired to
+    `method` of the window's root component."""
     comps = [image(color, sprite), {"type": "Engine::Button",
                                     "fields": {"targetGraphic": {"ref": path_hint + ":Engine::Image"}}}]
     if method:
         comps.append(binding(target_type, method))
-    children = [obj("Label", stretch(6), [text(label, size, WHITE, bold=True)])]
+    label_rect = stretch(6) if not extra else rect((0, 0), (1, 1), (-60, -12), (26, 0))
+    children = [obj("Label", label_rect, [text(label, size, WHITE, bold=True)])]
     if extra:
         children += extra
     return obj(name, rt, comps, children, active)
@@ -152,12 +158,22 @@ def player_panel(k):
     gameover = picture("UI/Player/GameOver")
     rank = picture("UI/Rank/Rank%d" % (k + 1))
 
+    # The finger points right: beside the right-hand panels it points at them as drawn, beside the
+    # left-hand ones it is mirrored.
+    left = k in (0, 1)
+    finger_node = obj("Finger", rect((1, 0.5) if left else (0, 0.5), None, (56, 56), (36, 0) if left else (-36, 0)),
+                      [image(GOLD if not finger else WHITE, finger, False)],
+                      None if finger else [obj("Label", stretch(), [text("▶", 30, INK)])], active=False)
+    if left:
+        finger_node["transform"] = {"scale": [-1, 1, 1]}
+
     def stat(label, name, y, icon):
-        return obj(name, rect((0, 1), (0, 1), (170, 30), (110, y), (0, 1)), None, [
+        return obj(name, rect((0, 1), (0, 1), (180, 30), (110, y), (0, 1)), None, [
             obj("Icon", rect((0, 0.5), (0, 0.5), (26, 26), (0, 0), (0, 0.5)), [image(WHITE, icon, False)])
             if icon else obj("Caption", rect((0, 0.5), (0, 0.5), (56, 30), (0, 0), (0, 0.5)),
                              [text(label, 20, GREY, "MiddleLeft")]),
-            obj("Value", rect((0, 0), (1, 1), (-60, 0), (30, 0)), [text("0", 24, INK, "MiddleLeft", True)]),
+            obj("Value", rect((0, 0), (1, 1), (-34, 0), (34, 0), (0, 0.5)),
+                [text("0", 24, INK, "MiddleLeft", True, wrap=False)]),
         ])
 
     children = [
@@ -169,16 +185,14 @@ def player_panel(k):
             [image(RED if not gameover else WHITE, gameover, False)],
             [obj("Label", stretch(), [text("탈락", 26, WHITE, bold=True)])] if not gameover else None,
             active=False),
-        obj("Name", rect((0, 1), (1, 1), (-110, 30), (50, -6), (0, 1)), [text(PAWN_NAMES[k], 24, INK, "MiddleLeft",
-                                                                              True)]),
+        obj("Name", rect((0, 1), (1, 1), (-170, 30), (110, -6), (0, 1)), [text(PAWN_NAMES[k], 24, INK, "MiddleLeft",
+                                                                               True)]),
         obj("Rank", rect((1, 1), (1, 1), (48, 48), (-8, -8), (1, 1)), None,
             [obj("Img", stretch(), [image(WHITE, rank, False)])]),
-        stat("돈", "Money", -38, picture("UI/Common/Coin")),
-        stat("건물", "House", -72, picture("UI/RealEstate/Villa")),
-        stat("땅", "Estate", -106, picture("UI/Common/Star")),
-        obj("Finger", rect((1, 0.5), (1, 0.5), (56, 56), (40, 0)), [image(GOLD if not finger else WHITE, finger,
-                                                                             False)],
-            None if finger else [obj("Label", stretch(), [text("◀", 30, INK)])], active=False),
+        stat("돈", "Money", -42, picture("UI/Common/Coin")),
+        stat("건물", "House", -76, picture("UI/RealEstate/Villa")),
+        stat("땅", "Estate", -110, picture("UI/Common/Star")),
+        finger_node,
     ]
     return obj("Player%d" % k, rect(anchor, anchor, (300, 150), pos, pivot), [image([1, 1, 1, 0.92])], children,
                active=False)
@@ -217,7 +231,7 @@ def hud():
     slots = []
     for k in range(2):
         slots.append(obj("Slot%d" % k, rect((0, 0.5), (0, 0.5), (64, 64), (0, 36 - 72 * k), (0, 0.5)),
-                         [image([1, 1, 1, 0.8]), {"type": "Engine::Button",
+                         [image([1, 1, 1, 0.35]), {"type": "Engine::Button",
                                                   "fields": {"targetGraphic": ref("Inventory/Slot%d" % k,
                                                                                   "Engine::Image")}},
                           {"type": NS + "FbListItem_InventorySlot",
@@ -226,8 +240,15 @@ def hud():
                           binding("FbListItem_InventorySlot", "OnClick_Item", "Inventory/Slot%d" % k)],
                          [obj("Icon", stretch(8), [image(CLEAR, None, False)]),
                           obj("Selected", stretch(-4), [image([1, 0.8, 0.1, 0.5], None, False)], active=False)]))
-    inventory = obj("Inventory", rect((0, 0.5), (0, 0.5), (64, 140), (16, 0), (0, 0.5)), None, slots)
+    inventory = obj("Inventory", rect((0, 0.5), (0, 0.5), (64, 140), (16, -10), (0, 0.5)), None,
+                    [obj("Caption", rect((0.5, 1), (0.5, 1), (90, 28), (0, 28), (0.5, 1)),
+                         [text("아이템", 20, [1, 1, 1, 0.9], bold=True)])] + slots)
 
+    pause_icon = picture("UI/Common/Pause")
+    pause_button = button("BtnPause", rect((1, 1), (1, 1), (124, 64), (-328, -20), (1, 1)), "멈춤", GREY, W,
+                          "OnClick_Pause", 28, path_hint="BtnPause", sprite=picture("UI/Common/Button"),
+                          extra=[obj("Icon", rect((0, 0.5), (0, 0.5), (36, 36), (8, 0), (0, 0.5)),
+                                     [image(WHITE, pause_icon, False)])] if pause_icon else None)
     dice_sprite = picture("UI/Common/Dice")
     roll = button("BtnDice", rect((0.5, 0), (0.5, 0), (340, 100), (0, 40), (0.5, 0)), "주사위 굴리기", GREEN, W,
                   "OnClick_RollDice", 38, path_hint="BtnDice", active=False,
@@ -238,12 +259,9 @@ def hud():
     children = [
         obj("TopBar", rect((0.5, 1), (0.5, 1), (360, 96), (0, -10), (0.5, 1)), [image([1, 1, 1, 0.9])], [
             obj("Turn", rect((0, 1), (1, 1), (0, 52), (0, -4), (0.5, 1)), [text("1턴", 40, INK, bold=True)]),
-            obj("TimerIcon", rect((0.5, 0), (0.5, 0), (30, 30), (-60, 8), (0.5, 0)),
-                [image(GREY, picture("UI/Common/Star"), False)]),
+            obj("TimerIcon", rect((0.5, 0), (0.5, 0), (70, 36), (-62, 4), (0.5, 0)), [text("시간", 22, GREY)]),
             obj("TimerGage", rect((0.5, 0), (0.5, 0), (120, 36), (20, 4), (0.5, 0)), [text("0:00", 28, INK)]),
         ]),
-        button("BtnPause", rect((1, 1), (1, 1), (140, 64), (-340, -20), (1, 1)), "멈춤", GREY, W, "OnClick_Pause",
-               28, path_hint="BtnPause", sprite=picture("UI/Common/Button")),
         obj("PlayerInfo", stretch(), None, [player_panel(k) for k in range(4)]),
         inventory,
         roll,
@@ -251,8 +269,7 @@ def hud():
         obj("Templates", rect(), None, [
             obj("EffectText", rect(size=(240, 40)), [text("+0", 28, [0.9, 0.1, 0.1, 1], bold=True, wrap=False)]),
         ], active=False),
-        popup,
-    ]
+    ] + [{"prefab": "Prefabs/Game/" + name} for name in WINDOWS] + [pause_button, popup]
     fields = {"BaseSetting": {"Turn": ref("TopBar/Turn", "Engine::Text"), "TimerIcon": ref("TopBar/TimerIcon"),
                               "TimerGage": ref("TopBar/TimerGage", "Engine::Text"), "_btn_dice": ref("BtnDice"),
                               "_prefab_effect_text": ref("Templates/EffectText"),
@@ -392,7 +409,7 @@ def quiz():
     popup = {"_quiz_root": ref("Panel/QuizRoot"), "_comment_root": ref("Panel/CommentRoot"),
              "_correct": ref("Panel/CommentRoot/Correct"), "_wrong": ref("Panel/CommentRoot/Wrong"),
              "_comment": ref("Panel/CommentRoot/Comment", "Engine::Text")}
-    return panel_window("FbWindow_Quiz", W, (980, 560), "퀴즈", [quiz_root, comment_root],
+    return panel_window("FbWindow_Quiz", W, (980, 540), "퀴즈", [quiz_root, comment_root],
                         {"Setting": setting, "Popup": popup})
 
 
@@ -407,11 +424,11 @@ def chance():
             obj("CardTitle", rect((0, 1), (1, 1), (0, 90), (0, -30), (0.5, 1)), [text(title, 48, INK, bold=True)]),
             obj("CardText", rect((0, 0), (1, 1), (-60, -160), (0, -40)), [text(body, 34, INK)]),
         ]
-        pages.append(obj("Card%d" % k, rect((0.5, 1), (0.5, 1), (600, 400), (0, -84), (0.5, 1)),
+        pages.append(obj("Card%d" % k, rect((0.5, 1), (0.5, 1), (540, 360), (0, -82), (0.5, 1)),
                          [image(WHITE if sprite else [1, 0.93, 0.6, 1], sprite, False)], children, active=False))
     body = pages + [button("BtnOK", rect((0.5, 0), (0.5, 0), (260, 70), (0, 20), (0.5, 0)), "확인", GREEN, W,
                            "OnClick_OK", 32, path_hint="Panel/BtnOK", sprite=picture("UI/Common/ButtonPrimary"))]
-    return panel_window("FbWindow_Chance", W, (700, 600), "황금열쇠", body,
+    return panel_window("FbWindow_Chance", W, (640, 540), "황금열쇠", body,
                         {"_subwindows": [ref("Panel/Card%d" % k) for k in range(8)]})
 
 
@@ -421,7 +438,7 @@ def event():
     for name, file, line in (("Saving", "Saving", "적금 통에 돈을 넣었어요!"), ("Recept", "Recept", "적금을 탔어요! 쌓인 돈을 모두 받아요."),
                              ("Travel", "Travel", "여행을 떠나요!\n가고 싶은 칸을 눌러 보세요.")):
         sprite = picture("UI/Event/" + file)
-        children = [obj("Picture", rect((0.5, 1), (0.5, 1), (400, 300), (0, 0), (0.5, 1)),
+        children = [obj("Picture", rect((0.5, 1), (0.5, 1), (320, 240), (0, 0), (0.5, 1)),
                         [image(WHITE if sprite else [0.85, 0.92, 1, 1], sprite, False)]),
                     obj("Line", rect((0, 0), (1, 0), (0, 70), (0, 60), (0.5, 0)), [text(line, 28, INK)])]
         if name != "Travel":
@@ -433,14 +450,14 @@ def event():
     setting = {"_title": ref("Panel/Header/Title", "Engine::Text"),
                "_bodies": [ref("Panel/" + n) for n in ("Saving", "Recept", "Travel")],
                "_info": [ref("Panel/Saving/Info", "Engine::Text"), ref("Panel/Recept/Info", "Engine::Text")]}
-    return panel_window("FbWindow_Event", W, (640, 600), "적금", body, {"Setting": setting})
+    return panel_window("FbWindow_Event", W, (640, 540), "적금", body, {"Setting": setting})
 
 
 def vacation():
     W = "FbWindow_Vacation"
     sprite = picture("UI/Vacation/Vacation")
     body = [
-        obj("Picture", rect((0.5, 1), (0.5, 1), (400, 300), (0, -84), (0.5, 1)),
+        obj("Picture", rect((0.5, 1), (0.5, 1), (320, 240), (0, -84), (0.5, 1)),
             [image(WHITE if sprite else [0.8, 0.95, 0.85, 1], sprite, False)]),
         obj("Info", rect((0, 0), (1, 0), (0, 50), (0, 150), (0.5, 0)), [text("", 34, RED, bold=True)]),
         obj("Hint", rect((0, 0), (1, 0), (0, 40), (0, 104), (0.5, 0)),
@@ -448,14 +465,14 @@ def vacation():
         button("BtnOK", rect((0.5, 0), (0.5, 0), (260, 70), (0, 20), (0.5, 0)), "확인", GREEN, W, "OnClick_Close",
                32, path_hint="Panel/BtnOK", sprite=picture("UI/Common/ButtonPrimary")),
     ]
-    return panel_window("FbWindow_Vacation", W, (640, 600), "휴가", body,
+    return panel_window("FbWindow_Vacation", W, (640, 540), "휴가", body,
                         {"Setting": {"_info": ref("Panel/Info", "Engine::Text")}})
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for name, build in (("FbWindow_BoardGame", hud), ("FbWindow_RealEstate", real_estate), ("FbWindow_Quiz", quiz),
-                        ("FbWindow_Chance", chance), ("FbWindow_Event", event), ("FbWindow_Vacation", vacation)):
+    for name, build in (("FbWindow_RealEstate", real_estate), ("FbWindow_Quiz", quiz), ("FbWindow_Chance", chance),
+                        ("FbWindow_Event", event), ("FbWindow_Vacation", vacation), ("FbWindow_BoardGame", hud)):
         with open(os.path.join(OUT, name + ".prefab"), "w", encoding="utf-8") as out:
             json.dump(build(), out, ensure_ascii=False, indent=1)
             out.write("\n")

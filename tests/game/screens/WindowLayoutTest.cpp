@@ -30,8 +30,8 @@ TEST_F(WindowLayoutTest, EveryLayoutLoadsWithEveryButtonWired) {
         int buttons;  // buttons wired in the data (answer buttons are bound per question instead)
     };
     const std::vector<Case> cases = {
-        {"FbWindow_BoardGame", true, 7}, {"FbWindow_RealEstate", false, 8}, {"FbWindow_Quiz", false, 4},
-        {"FbWindow_Chance", false, 1},   {"FbWindow_Event", false, 1},      {"FbWindow_Vacation", false, 1},
+        {"FbWindow_BoardGame", true, 22}, {"FbWindow_RealEstate", false, 8}, {"FbWindow_Quiz", false, 4},
+        {"FbWindow_Chance", false, 1},    {"FbWindow_Event", false, 1},      {"FbWindow_Vacation", false, 1},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.prefab);
