@@ -62,7 +62,9 @@ def stages_document():
             "saveMoney": money["save_money"],
             "startMoney": list(money["start_money"]),
         })
-    return json.dumps(stages, ensure_ascii=False, indent=2) + "\n"
+    # One stage a line keeps the file easy to compare with economy.py.
+    lines = [json.dumps(stage, ensure_ascii=False) for stage in stages]
+    return "[\n  " + ",\n  ".join(lines) + "\n]\n"
 
 
 def outputs():
