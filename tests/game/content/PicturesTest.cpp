@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -161,6 +162,50 @@ TEST_F(PicturesTest, EveryPictureOfTheWindowsLoadsAsTextureAndSpriteWithItsSize)
         EXPECT_EQ(sprite->texture(), texture);
         EXPECT_FLOAT_EQ(sprite->rect().width, static_cast<float>(picture.width));
         EXPECT_FLOAT_EQ(sprite->rect().height, static_cast<float>(picture.height));
+    }
+    EXPECT_TRUE(log_.Sink().Texts(LogLevel::Error).empty());
+}
+
+// The 9-slice pictures, with their borders [left, bottom, right, top]: between the borders every row
+// (across) and every column (up) repeats one pixel, so a stretched panel or button keeps its
+// rounded corners, outline and lip.
+TEST_F(PicturesTest, SlicedPicturesCarryBordersThatHoldAllTheirCorners) {
+    struct Case {
+        const char* path;
+        int left, bottom, right, top;
+    };
+    const Case cases[] = {
+        {"UI/Common/Panel", 28, 28, 28, 28},        {"UI/Common/PanelHeader", 24, 24, 24, 24},
+        {"UI/Common/Button", 24, 30, 24, 20},       {"UI/Common/ButtonPrimary", 24, 30, 24, 20},
+        {"UI/Common/ButtonDanger", 24, 30, 24, 20}, {"UI/Common/ButtonDisabled", 24, 30, 24, 20},
+    };
+    const auto same = [](Color32 a, Color32 b) {
+        return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2 &&
+               std::abs(a.a - b.a) <= 2;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Sprite* sprite = Resources::Load<Sprite>(c.path);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_FLOAT_EQ(sprite->border().x, static_cast<float>(c.left));
+        EXPECT_FLOAT_EQ(sprite->border().y, static_cast<float>(c.bottom));
+        EXPECT_FLOAT_EQ(sprite->border().z, static_cast<float>(c.right));
+        EXPECT_FLOAT_EQ(sprite->border().w, static_cast<float>(c.top));
+        const Texture2D& t = *sprite->texture();
+        ASSERT_LT(c.left + c.right, t.width());
+        ASSERT_LT(c.bottom + c.top, t.height());
+        int uneven = 0;
+        for (int y = 0; y < t.height(); ++y) {
+            for (int x = c.left; x < t.width() - c.right; ++x) {
+                uneven += !same(t.GetPixel32(x, y), t.GetPixel32(c.left, y));
+            }
+        }
+        for (int x = 0; x < t.width(); ++x) {
+            for (int y = c.bottom; y < t.height() - c.top; ++y) {
+                uneven += !same(t.GetPixel32(x, y), t.GetPixel32(x, c.bottom));
+            }
+        }
+        EXPECT_EQ(uneven, 0);
     }
     EXPECT_TRUE(log_.Sink().Texts(LogLevel::Error).empty());
 }

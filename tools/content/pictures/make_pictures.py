@@ -196,7 +196,7 @@ def linear(pid, top, bottom, x2=0, y2=1):
 def coin(cx, cy, r, label="원", width=4):
     body = circle(cx, cy, r, GOLD, INK, width)
     body += circle(cx, cy, r * 0.74, "none", GOLD_DARK, max(2, width - 1))
-    body += text(cx, cy + r * 0.32, label, int(r * 0.9), fill=GOLD_DARK)
+    body += text(cx, cy + r * 0.32, label, int(r * 0.9), fill="#7A4F00")
     return body
 
 
@@ -266,8 +266,8 @@ def face(pawn, sad):
         body += ellipse(ex, eye_y, 10, 12, "#FFFFFF", INK, 3)
         body += circle(ex + (0 if sad else 2), eye_y + (3 if sad else 1), 5, INK, "none")
     if sad:
-        body += line(cx - 30, eye_y - 22, cx - 10, eye_y - 16, INK, 4)  # eyebrows slanting down outwards
-        body += line(cx + 30, eye_y - 22, cx + 10, eye_y - 16, INK, 4)
+        body += line(cx - 30, eye_y - 15, cx - 12, eye_y - 23, INK, 4)  # brows raised in the middle
+        body += line(cx + 30, eye_y - 15, cx + 12, eye_y - 23, INK, 4)
         body += path(f"M{cx - 16},{mouth_y + 6} Q{cx},{mouth_y - 10} {cx + 16},{mouth_y + 6}", "none", INK, 5)
         body += path(f"M{cx + 27},{eye_y + 12} q-7,12 0,16 q7,-4 0,-16 Z", "#64B5F6", INK, 2)  # tear
     else:
@@ -607,12 +607,15 @@ def card_page(k):
 
 SLICES = {
     "Panel": (28, 28, 28, 28),
-    "PanelHeader": (28, 24, 28, 24),
-    "Button": (24, 28, 24, 20),
-    "ButtonPrimary": (24, 28, 24, 20),
-    "ButtonDanger": (24, 28, 24, 20),
-    "ButtonDisabled": (24, 28, 24, 20),
+    "PanelHeader": (24, 24, 24, 24),
+    "Button": (24, 30, 24, 20),
+    "ButtonPrimary": (24, 30, 24, 20),
+    "ButtonDanger": (24, 30, 24, 20),
+    "ButtonDisabled": (24, 30, 24, 20),
 }
+# Every row between the left and right borders, and every column between the bottom and top
+# borders, is one repeated pixel: the corners (rounding, outline, the buttons' lip and highlight)
+# all lie inside the borders, so stretching never distorts them.
 
 
 def panel():
@@ -622,22 +625,28 @@ def panel():
 
 
 def panel_header():
-    defs = linear("hd", "#FFCA28", "#FFA000")
-    body = rect(3, 3, 90, 58, "url(#hd)", rx=22, width=5)
-    body += rect(14, 10, 68, 10, "#FFFFFF", rx=5, stroke="none", extra=' fill-opacity="0.45"')
-    return svg(96, 64, body, defs)
-
-
-def button(face_color, lip_color, pressed=False):
-    """96x64: a raised face on a darker lip, or flat for a disabled button."""
-    if pressed:
-        body = rect(3, 11, 90, 48, face_color, rx=18, width=5)
-        body += rect(14, 17, 68, 8, "#FFFFFF", rx=4, stroke="none", extra=' fill-opacity="0.25"')
-        return svg(96, 64, body)
-    body = rect(3, 11, 90, 50, lip_color, rx=18, width=5)
-    body += rect(3, 3, 90, 48, face_color, rx=18, width=5)
-    body += rect(14, 9, 68, 8, "#FFFFFF", rx=4, stroke="none", extra=' fill-opacity="0.45"')
+    body = rect(3, 3, 90, 58, "#FFB300", rx=16, width=5)
+    body += rect(14, 9, 68, 10, "#FFFFFF", rx=5, stroke="none", extra=' fill-opacity="0.45"')
     return svg(96, 64, body)
+
+
+def button(face_color, lip_color, raised=True):
+    """96x64: a face on a darker lip; a disabled button is flat (lip in the face's colour, no shine)."""
+    body = rect(3, 3, 90, 58, lip_color if raised else face_color, rx=14, width=5)
+    body += rect(3, 3, 90, 48, face_color, rx=14, width=5)
+    if raised:
+        body += rect(14, 8, 68, 8, "#FFFFFF", rx=4, stroke="none", extra=' fill-opacity="0.45"')
+    return svg(96, 64, body)
+
+
+def write_borders(rel):
+    """The engine's border side file for a sliced picture: {"border": [left, bottom, right, top]}."""
+    name = rel.rsplit("/", 1)[1]
+    if name not in SLICES:
+        return None
+    side = RESOURCES / f"{rel}.png.json"
+    side.write_text('{"border": [%d, %d, %d, %d]}\n' % SLICES[name], encoding="utf-8")
+    return side
 
 
 def close_icon():
@@ -878,7 +887,7 @@ def lm_dome_minarets(dome="#FFFFFF", wall="#FFFFFF"):
     b += path(f"M{CX - 70},{GROUND - 80} Q{CX - 76},{GROUND - 170} {CX},{GROUND - 196} "
               f"Q{CX + 76},{GROUND - 170} {CX + 70},{GROUND - 80} Z", dome)
     b += line(CX, GROUND - 196, CX, GROUND - 216, INK, 3)
-    for x in (-160, 160):
+    for x in (-150, 150):
         b += rect(CX + x - 10, GROUND - 150, 20, 150, wall)
         b += path(f"M{CX + x - 12},{GROUND - 150} Q{CX + x},{GROUND - 174} {CX + x + 12},{GROUND - 150} Z", dome)
     b += path(f"M{CX - 26},{GROUND} L{CX - 26},{GROUND - 44} Q{CX},{GROUND - 70} {CX + 26},{GROUND - 44} L{CX + 26},{GROUND}",
@@ -2273,7 +2282,7 @@ def pictures():
     out.append(("UI/Common/Button", 96, 64, button("#FFFFFF", "#B0BEC5")))
     out.append(("UI/Common/ButtonPrimary", 96, 64, button("#43A047", "#1B5E20")))
     out.append(("UI/Common/ButtonDanger", 96, 64, button("#E53935", "#8E1B1B")))
-    out.append(("UI/Common/ButtonDisabled", 96, 64, button("#BDBDBD", "#9E9E9E", pressed=True)))
+    out.append(("UI/Common/ButtonDisabled", 96, 64, button("#BDBDBD", "#BDBDBD", raised=False)))
     out.append(("UI/Common/Close", 64, 64, close_icon()))
     out.append(("UI/Common/Pause", 64, 64, pause_icon()))
     out.append(("UI/Common/Dice", 128, 128, dice_icon()))
@@ -2352,6 +2361,7 @@ def main(argv):
         svg_file.parent.mkdir(parents=True, exist_ok=True)
         svg_file.write_text(source, encoding="utf-8")
         rasterise(svg_file, png_file, width, height)
+        write_borders(rel)
         svgs.add(svg_file)
         pngs.add(png_file)
     remove_stale(SVG_DIR, svgs, ".svg")
