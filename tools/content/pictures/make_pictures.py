@@ -1501,9 +1501,9 @@ def lm_film():
     b += group(rect(-90, -24, 180, 24, "#FFFFFF", width=4)
                + "".join(rect(-80 + i * 40, -22, 18, 20, INK, stroke="none") for i in range(4)),
                transform=f"translate({CX - 20} {GROUND - 130}) rotate(-14 -90 0)")
-    b += circle(CX + 130, GROUND - 110, 50, "#90A4AE")
+    b += circle(CX + 130, GROUND - 90, 50, "#90A4AE")
     for a in range(0, 360, 72):
-        b += circle(CX + 130 + 28 * math.cos(math.radians(a)), GROUND - 110 + 28 * math.sin(math.radians(a)), 10, "#FFFFFF", INK, 3)
+        b += circle(CX + 130 + 28 * math.cos(math.radians(a)), GROUND - 90 + 28 * math.sin(math.radians(a)), 10, "#FFFFFF", INK, 3)
     b += star(CX - 170, 150, 24, "#FFD54F", INK, 3)
     return b
 
