@@ -19,11 +19,10 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/MeshRenderer.h"
+#include "platform/render/MeshRendererBase.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/SpriteMask.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
@@ -500,10 +499,7 @@ struct GlRenderer::State {
 
     template <class F>
     void ForEachMeshRenderer(RenderRegistry& registry, F&& visit) {
-        for (MeshRenderer* renderer : registry.meshRenderers) {
-            visit(static_cast<const Renderer&>(*renderer), renderer->drawnMesh());
-        }
-        for (SkinnedMeshRenderer* renderer : registry.skinnedMeshRenderers) {
+        for (MeshRendererBase* renderer : registry.meshRenderers) {
             visit(static_cast<const Renderer&>(*renderer), renderer->drawnMesh());
         }
     }
@@ -551,12 +547,8 @@ struct GlRenderer::State {
         glDepthMask(GL_FALSE);
         for (const SortedItem& item : sorted) {
             const auto& renderer = static_cast<const Renderer&>(*item.item);
-            Mesh* mesh = nullptr;
-            if (const auto* plain = dynamic_cast<const MeshRenderer*>(&renderer)) {
-                mesh = plain->drawnMesh();
-            } else if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&renderer)) {
-                mesh = skinned->drawnMesh();
-            }
+            const auto* meshRenderer = dynamic_cast<const MeshRendererBase*>(&renderer);
+            Mesh* mesh = meshRenderer ? meshRenderer->drawnMesh() : nullptr;
             if (mesh) {
                 DrawMesh(renderer, *mesh, *renderer.drawnMaterial());
             }

@@ -6,9 +6,8 @@
 namespace Engine {
 
 class Light;
-class MeshRenderer;
+class MeshRendererBase;
 class ParticleSystem;
-class SkinnedMeshRenderer;
 class SpriteMask;
 class SpriteRenderer;
 class TextMesh;
@@ -32,8 +31,8 @@ public:
     /// The registry of the running engine, or null without one.
     static RenderRegistry* Current();
 
-    std::vector<MeshRenderer*> meshRenderers;
-    std::vector<SkinnedMeshRenderer*> skinnedMeshRenderers;
+    /// Mesh renderers of both kinds (MeshRenderer and SkinnedMeshRenderer), in the order they started.
+    std::vector<MeshRendererBase*> meshRenderers;
     std::vector<SpriteRenderer*> spriteRenderers;
     std::vector<SpriteMask*> spriteMasks;
     std::vector<TextMesh*> textMeshes;

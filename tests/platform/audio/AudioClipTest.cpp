@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/core/HeadlessHost.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Runtime.h"
