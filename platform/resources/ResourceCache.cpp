@@ -364,7 +364,21 @@ Object* ResourceCache::Load(std::string_view path, const TypeInfo& type, std::st
     return Create(resolved, decoded, error);
 }
 
-std::shared_ptr<ResourceRequestState> ResourceCache::LoadAsync(std::string_view path, const TypeInfo& type) {
+namespace {
+
+/// A failed asynchronous load: logged, or kept in the request for a silent one.
+void ReportAsyncFailure(ResourceRequestState& state, const std::string& error, bool logFailures) {
+    if (logFailures) {
+        LogConsole::Error("Resources.LoadAsync: " + error);
+    } else {
+        state.error = error;
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<ResourceRequestState> ResourceCache::LoadAsync(std::string_view path, const TypeInfo& type,
+                                                               bool logFailures) {
     auto state = std::make_shared<ResourceRequestState>();
     state->path = std::string(path);
     const std::shared_ptr<SynchronizationContext> main = runtime_.mainContext().shared_from_this();
@@ -373,7 +387,7 @@ std::shared_ptr<ResourceRequestState> ResourceCache::LoadAsync(std::string_view 
     Resolved resolved;
     std::string error;
     if (!Resolve(path, type, resolved, error)) {
-        LogConsole::Error("Resources.LoadAsync: " + error);
+        ReportAsyncFailure(*state, error, logFailures);
         main->Post([state] { state->Complete(nullptr); });
         return state;
     }
@@ -382,7 +396,7 @@ std::shared_ptr<ResourceRequestState> ResourceCache::LoadAsync(std::string_view 
         main->Post([state, asset = Ref<Object>(cached)] { state->Complete(asset.get()); });
         return state;
     }
-    auto work = [resolved, state, main, alive] {
+    auto work = [resolved, state, main, alive, logFailures] {
         std::shared_ptr<const void> decoded;
         std::string failure;
         try {
@@ -394,9 +408,9 @@ std::shared_ptr<ResourceRequestState> ResourceCache::LoadAsync(std::string_view 
         state->progress.store(0.9f);
         // Work posted after the run ended is dropped by the closed context; the cache check covers
         // a runtime that is being torn down while the context still drains.
-        main->Post([resolved, decoded = std::move(decoded), failure, state, alive] {
+        main->Post([resolved, decoded = std::move(decoded), failure, state, alive, logFailures] {
             if (const auto cache = alive.lock()) {
-                (*cache)->FinishAsync(resolved, decoded, failure, state);
+                (*cache)->FinishAsync(resolved, decoded, failure, state, logFailures);
             }
         });
     };
@@ -409,21 +423,21 @@ std::shared_ptr<ResourceRequestState> ResourceCache::LoadAsync(std::string_view 
 
 void ResourceCache::FinishAsync(const Resolved& resolved, std::shared_ptr<const void> decoded,
                                 const std::string& decodeError,
-                                const std::shared_ptr<ResourceRequestState>& state) {
+                                const std::shared_ptr<ResourceRequestState>& state, bool logFailures) {
     // Another load may have made the asset meanwhile; the cache keeps one object per file and type.
     if (Object* cached = Find(resolved.file, resolved.loader->type)) {
         state->Complete(cached);
         return;
     }
     if (!decodeError.empty()) {
-        LogConsole::Error("Resources.LoadAsync: " + decodeError);
+        ReportAsyncFailure(*state, decodeError, logFailures);
         state->Complete(nullptr);
         return;
     }
     std::string error;
     Object* asset = Create(resolved, decoded, error);
     if (!asset) {
-        LogConsole::Error("Resources.LoadAsync: " + error);
+        ReportAsyncFailure(*state, error, logFailures);
     }
     state->Complete(asset);
 }
@@ -513,6 +527,23 @@ std::size_t ResourceCache::UnloadUnusedAssets() {
 std::string ResourceCache::PathOf(const Object* asset) const {
     const auto it = byObject_.find(asset);
     return it == byObject_.end() ? std::string() : it->second->loadPath;
+}
+
+std::optional<std::vector<std::uint8_t>> ResourceCache::ReadCompanion(const std::string& file,
+                                                                      const std::string& suffix) {
+    const std::filesystem::path folder = Resources::Folder();
+    std::string error;
+    if (folder.empty() || !CheckPath(file + suffix, error)) {
+        return std::nullopt;
+    }
+    const std::filesystem::path companion = folder / (file + suffix);
+    if (!IsRegularFile(companion)) {
+        return std::nullopt;
+    }
+    if (!IsInside(companion, folder)) {
+        throw std::runtime_error(file + suffix + " points outside the resource folder");
+    }
+    return ReadBytes(companion);
 }
 
 bool ResourceCache::BuildScene(std::string_view name) {
