@@ -393,6 +393,22 @@ TEST_F(ResourcesTest, LoadAsyncOfABadFileCompletesWithNullAndOneError) {
     EXPECT_NE(errors[1].find("Pics/broken.png"), std::string::npos);
 }
 
+TEST_F(ResourcesTest, TryLoadAsyncKeepsTheReasonInsteadOfLogging) {
+    folder_.Write("Pics/broken.png", "garbage");
+    auto broken = Resources::TryLoadAsync<Texture2D>("Pics/broken");
+    auto missing = Resources::TryLoadAsync<Texture2D>("Pics/missing");
+    auto found = Resources::TryLoadAsync<TextAsset>("Texts/hello");
+    RunFramesUntil([&] { return broken.IsDone() && missing.IsDone() && found.IsDone(); });
+    ASSERT_TRUE(broken.IsDone() && missing.IsDone() && found.IsDone());
+    EXPECT_EQ(missing.asset(), nullptr);
+    EXPECT_NE(missing.error().find("Pics/missing"), std::string::npos) << missing.error();
+    EXPECT_EQ(broken.asset(), nullptr);
+    EXPECT_NE(broken.error().find("Pics/broken.png"), std::string::npos) << broken.error();
+    ASSERT_NE(found.asset(), nullptr);
+    EXPECT_TRUE(found.error().empty());
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(ResourcesTest, UnloadUnusedAssetsKeepsWhatIsReferencedAndFreesTheRest) {
     TextAsset* kept = Resources::Load<TextAsset>("Texts/hello");
     TextAsset* dropped = Resources::Load<TextAsset>("Texts/table");
