@@ -5,6 +5,7 @@
 
 namespace Engine {
 
+class Camera;
 class Light;
 class MeshRendererBase;
 class ParticleSystem;
@@ -38,6 +39,8 @@ public:
     std::vector<TextMesh*> textMeshes;
     std::vector<ParticleSystem*> particleSystems;
     std::vector<Light*> lights;
+    /// Running cameras, in the order they were enabled.
+    std::vector<Camera*> cameras;
 };
 
 }  // namespace Engine
