@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -16,12 +15,6 @@ namespace {
 [[noreturn]] void Fail(const char* what, const std::string& detail) {
     std::fprintf(stderr, "XmlFuzz: %s\n%s\n", what, detail.c_str());
     std::abort();
-}
-
-std::string Written(const pugi::xml_document& document) {
-    std::ostringstream out;
-    document.save(out, "", pugi::format_raw | pugi::format_no_declaration);
-    return out.str();
 }
 
 }  // namespace
@@ -48,13 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("a document without an element was accepted", std::string(text));
     }
 
-    const std::string written = Written(*document);
+    const std::string written = Engine::XmlDocument::Write(*document);
     std::string again;
     const auto reread = Engine::XmlDocument::Parse(written, &again);
     if (!reread) {
         Fail("written text does not parse", written + "\n" + again);
     }
-    if (Written(*reread) != written) {
+    if (Engine::XmlDocument::Write(*reread) != written) {
         Fail("written text parses to another document", written);
     }
 

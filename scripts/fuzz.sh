@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (fuzz/) with clang into build-fuzz/ and runs each over its seed
-# corpus for a while. Stops at the first crash, leak, hang or sanitizer report and says where
-# the input that caused it was written.
+# corpus for a while. A target stops at its first crash, leak, hang or sanitizer report; the
+# others still run, and the end lists every target that failed and where each failing input was
+# written. Exits non-zero when any target failed.
 #
 #   scripts/fuzz.sh [seconds per target, default 30] [target filter, a substring of the name]
 set -euo pipefail
@@ -29,6 +30,7 @@ max_len() {
 }
 
 ran=0
+failed=()
 for source in "$root"/fuzz/*Fuzz.cpp; do
   name="$(basename "$source" .cpp)"
   if [ -n "$filter" ] && [[ "$name" != *"$filter"* ]]; then
@@ -48,15 +50,26 @@ for source in "$root"/fuzz/*Fuzz.cpp; do
     tail -n 60 "$log"
     echo
     echo "fuzz: $name failed; the full log is $log"
-    grep -E "^(artifact_prefix|Test unit written to)" "$log" | sed 's/^/fuzz: /' || true
-    exit 1
+    failed+=("$name")
+  else
+    grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+.*DONE)" "$log" | sed "s/^/  /" || true
   fi
-  grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+.*DONE)" "$log" | sed "s/^/  /" || true
   ran=$((ran + 1))
 done
 
 if [ "$ran" -eq 0 ]; then
   echo "fuzz: no target matches '$filter'" >&2
+  exit 1
+fi
+if [ ${#failed[@]} -gt 0 ]; then
+  echo
+  echo "fuzz: ${#failed[@]} of $ran target(s) found a failing input:"
+  for name in "${failed[@]}"; do
+    echo "  $name (log: $build/artifacts/$name.log)"
+    grep -E "^Test unit written to" "$build/artifacts/$name.log" | sed 's/^/    /' || true
+  done
+  echo "Replay one with build-fuzz/fuzz/<Target> <file>; once fixed, copy the file into"
+  echo "fuzz/corpus/<Name>/ so the test suite replays it."
   exit 1
 fi
 echo "fuzz: $ran target(s) ran ${seconds}s each without a finding"

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "platform/log/LogConsole.h"
+#include "platform/reflect/ObjectReferences.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/resources/AssetLoaders.h"
 #include "platform/resources/Resources.h"
@@ -129,44 +130,12 @@ std::string TypeName(const TypeInfo& type) {
 
 /// Counts the references held by the fields of `value` that point at `inside`.
 std::size_t CountInnerReferences(const ValueRef& value, const std::unordered_set<const Object*>& inside) {
-    switch (value.Type()->Kind()) {
-        case TypeKind::ObjectRef: {
-            const Object* target = value.ReferencedObject();
-            return target && inside.contains(target) ? 1 : 0;
-        }
-        case TypeKind::Class: {
-            std::size_t count = 0;
-            for (const FieldInfo* field : value.Type()->Fields()) {
-                count += CountInnerReferences(field->Ref(value), inside);
-            }
-            return count;
-        }
-        case TypeKind::Vector:
-        case TypeKind::Array: {
-            const TypeInfo& element = *value.Type()->ElementType();
-            if (element.Kind() == TypeKind::Primitive || element.Kind() == TypeKind::String) {
-                return 0;
-            }
-            std::size_t count = 0;
-            for (std::size_t i = 0, n = value.Count(); i < n; ++i) {
-                count += CountInnerReferences(value.Element(i), inside);
-            }
-            return count;
-        }
-        case TypeKind::Map: {
-            std::size_t count = 0;
-            for (const auto& entry : value.Entries()) {
-                count += CountInnerReferences(entry.second, inside);
-            }
-            return count;
-        }
-        case TypeKind::Optional: {
-            const ValueRef held = value.OptionalValue();
-            return held ? CountInnerReferences(held, inside) : 0;
-        }
-        default:
-            return 0;
-    }
+    std::size_t count = 0;
+    ForEachObjectReference(value, [&](const ValueRef& reference) {
+        const Object* target = reference.ReferencedObject();
+        count += target && inside.contains(target) ? 1 : 0;
+    });
+    return count;
 }
 
 void CollectTree(SceneObject& object, std::vector<SceneObject*>& objects) {
@@ -558,6 +527,23 @@ std::size_t ResourceCache::UnloadUnusedAssets() {
 std::string ResourceCache::PathOf(const Object* asset) const {
     const auto it = byObject_.find(asset);
     return it == byObject_.end() ? std::string() : it->second->loadPath;
+}
+
+std::optional<std::vector<std::uint8_t>> ResourceCache::ReadCompanion(const std::string& file,
+                                                                      const std::string& suffix) {
+    const std::filesystem::path folder = Resources::Folder();
+    std::string error;
+    if (folder.empty() || !CheckPath(file + suffix, error)) {
+        return std::nullopt;
+    }
+    const std::filesystem::path companion = folder / (file + suffix);
+    if (!IsRegularFile(companion)) {
+        return std::nullopt;
+    }
+    if (!IsInside(companion, folder)) {
+        throw std::runtime_error(file + suffix + " points outside the resource folder");
+    }
+    return ReadBytes(companion);
 }
 
 bool ResourceCache::BuildScene(std::string_view name) {

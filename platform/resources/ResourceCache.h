@@ -44,6 +44,8 @@ public:
 
     Object* Share(const std::string& file, const TypeInfo& type,
                   const std::function<std::unique_ptr<Object>()>& make) override;
+    std::optional<std::vector<std::uint8_t>> ReadCompanion(const std::string& file,
+                                                           const std::string& suffix) override;
 
     /// Number of cached assets (templates included).
     std::size_t size() const { return entries_.size(); }

@@ -8,6 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/TypeName.h"
 #include "platform/log/LogConsole.h"
+#include "platform/reflect/ObjectReferences.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Scene.h"
@@ -297,44 +298,12 @@ namespace {
 
 // Points every object reference inside `value` that names an original at its copy.
 void RemapReferences(const ValueRef& value, const std::unordered_map<const Object*, Object*>& copies) {
-    switch (value.Type()->Kind()) {
-        case TypeKind::ObjectRef: {
-            Object* target = value.ReferencedObject();
-            if (const auto it = copies.find(target); target && it != copies.end()) {
-                value.SetReferencedObject(it->second);
-            }
-            break;
+    ForEachObjectReference(value, [&](const ValueRef& reference) {
+        Object* target = reference.ReferencedObject();
+        if (const auto it = copies.find(target); target && it != copies.end()) {
+            reference.SetReferencedObject(it->second);
         }
-        case TypeKind::Class:
-            for (const FieldInfo* field : value.Type()->Fields()) {
-                if (!field->IsConst()) {
-                    RemapReferences(field->Ref(value), copies);
-                }
-            }
-            break;
-        case TypeKind::Vector:
-        case TypeKind::Array:
-            if (value.Type()->ElementType()->Kind() != TypeKind::Primitive) {
-                for (std::size_t i = 0, count = value.Count(); i < count; ++i) {
-                    RemapReferences(value.Element(i), copies);
-                }
-            }
-            break;
-        case TypeKind::Map:
-            for (const auto& entry : value.Entries()) {
-                RemapReferences(entry.second, copies);
-            }
-            break;
-        case TypeKind::Optional:
-            if (ValueRef held = value.OptionalValue()) {
-                RemapReferences(held, copies);
-            }
-            break;
-        default:
-            // Primitives, strings and enumerations hold no references; pointers share their
-            // object with the original on purpose (a copy shares what the original shared).
-            break;
-    }
+    });
 }
 
 ValueRef Whole(const Component& component, const TypeInfo& type) {
@@ -439,7 +408,7 @@ SceneObject* Runtime::Instantiate(const SceneObject& original, Transform* parent
         const ValueRef source = Whole(*from, type);
         const ValueRef target = Whole(*to, type);
         for (const FieldInfo* field : type.Fields()) {
-            if (field->IsConst()) {
+            if (!IsSerializedField(*field)) {
                 continue;
             }
             try {

@@ -11,6 +11,7 @@
 
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+#include "platform/reflect/ObjectReferences.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Component.h"
@@ -706,6 +707,10 @@ private:
         }
         if (field->IsConst()) {
             Fail("the field is const and cannot be set");
+        }
+        if (!IsSerializedField(*field)) {
+            Fail("its type " + field->Type().QualifiedName() +
+                 " cannot be read from a file (it is not described)");
         }
         return field->Ref(object);
     }

@@ -17,6 +17,7 @@
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 #include "platform/math/Vector4.h"
+#include "platform/reflect/ObjectReferences.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Behaviour.h"
@@ -163,7 +164,7 @@ private:
                 continue;
             }
             field_ = saved.empty() ? field->Name() : saved + "." + field->Name();
-            if (field->Type().Kind() == TypeKind::Opaque) {
+            if (!IsSerializedField(*field)) {
                 Warn("its type " + field->Type().QualifiedName() + " is not described; left out");
                 continue;
             }

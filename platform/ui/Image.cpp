@@ -67,8 +67,12 @@ void Image::Populate(UIMeshBuilder& builder) {
         uv = Rect(area.x / w, area.y / h, area.width / w, area.height / h);
     }
     const Rect rect = rectTransform->rect();
+    if (type == ImageType::Sliced && texture.texture && sprite.get()->hasBorder()) {
+        PopulateSliced(builder, texture, rect, uv, *sprite.get());
+        return;
+    }
     const float amount = std::isfinite(fillAmount) ? std::clamp(fillAmount, 0.0f, 1.0f) : 0.0f;
-    if (type == ImageType::Simple || amount >= 1.0f) {
+    if (type != ImageType::Filled || amount >= 1.0f) {
         builder.AddQuad(texture, rect, uv, color);
         return;
     }
@@ -123,6 +127,49 @@ void Image::Populate(UIMeshBuilder& builder) {
         uvs.push_back(MapUv(rect, uv, point));
     }
     builder.AddFan(texture, positions, uvs, color);
+}
+
+void Image::PopulateSliced(UIMeshBuilder& builder, const UITextureSource& texture, const Rect& rect,
+                           const Rect& uv, const Sprite& picture) {
+    const Rect& area = picture.rect();
+    const Vector4& border = picture.border();
+    // A sprite pixel is one canvas unit at the usual 100 pixels per unit.
+    const float unit = Sprite::kDefaultPixelsPerUnit / picture.pixelsPerUnit();
+    float left = border.x * unit;
+    float bottom = border.y * unit;
+    float right = border.z * unit;
+    float top = border.w * unit;
+    // A rectangle smaller than its corners shrinks them alike, so the edges meet and never cross.
+    const float width = std::fabs(rect.width);
+    const float height = std::fabs(rect.height);
+    if (left + right > width && left + right > 0.0f) {
+        const float shrink = width / (left + right);
+        left *= shrink;
+        right *= shrink;
+    }
+    if (bottom + top > height && bottom + top > 0.0f) {
+        const float shrink = height / (bottom + top);
+        bottom *= shrink;
+        top *= shrink;
+    }
+    const float xs[4] = {rect.xMin(), rect.xMin() + left, rect.xMax() - right, rect.xMax()};
+    const float ys[4] = {rect.yMin(), rect.yMin() + bottom, rect.yMax() - top, rect.yMax()};
+    const float us[4] = {uv.xMin(), uv.xMin() + uv.width * border.x / area.width,
+                         uv.xMax() - uv.width * border.z / area.width, uv.xMax()};
+    const float vs[4] = {uv.yMin(), uv.yMin() + uv.height * border.y / area.height,
+                         uv.yMax() - uv.height * border.w / area.height, uv.yMax()};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (row == 1 && column == 1 && !fillCenter) {
+                continue;
+            }
+            if (xs[column + 1] <= xs[column] || ys[row + 1] <= ys[row]) {
+                continue;  // an edge of no width
+            }
+            builder.AddQuad(texture, Rect::MinMaxRect(xs[column], ys[row], xs[column + 1], ys[row + 1]),
+                            Rect::MinMaxRect(us[column], vs[row], us[column + 1], vs[row + 1]), color);
+        }
+    }
 }
 
 }  // namespace Engine

@@ -175,9 +175,13 @@ std::optional<HttpRequestError> CurlTransfer::Finish(CURLcode code) const {
 }
 
 std::size_t CurlTransfer::OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
-    auto& transfer = *static_cast<CurlTransfer*>(self);
     const std::size_t bytes = size * count;
-    const std::string_view line(data, bytes);
+    static_cast<CurlTransfer*>(self)->TakeHeaderLine(std::string_view(data, bytes));
+    return bytes;
+}
+
+void CurlTransfer::TakeHeaderLine(std::string_view line) {
+    CurlTransfer& transfer = *this;
     if (StartsWithNoCase(line, "HTTP/")) {
         // A new answer (after a 100 Continue or a redirect): forget the previous one's headers.
         transfer.responseHeaders.Clear();
@@ -204,7 +208,7 @@ std::size_t CurlTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
         if (transfer.reason.empty()) {
             transfer.reason = std::string(HttpStatusCode::ReasonPhrase(transfer.status));
         }
-        return bytes;
+        return;
     }
     if (Trim(line).empty()) {
         const bool informational = transfer.status >= 100 && transfer.status < 200;
@@ -215,7 +219,7 @@ std::size_t CurlTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
             if (transfer.onHeadersComplete)
                 transfer.onHeadersComplete();
         }
-        return bytes;
+        return;
     }
     const std::size_t colon = line.find(':');
     if (colon != std::string_view::npos && colon > 0) {
@@ -226,7 +230,6 @@ std::size_t CurlTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
             // A header name with spaces is not HTTP: drop the line rather than fail the answer.
         }
     }
-    return bytes;
 }
 
 std::size_t CurlTransfer::OnBody(char* data, std::size_t size, std::size_t count, void* self) {

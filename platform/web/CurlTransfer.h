@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <curl/curl.h>
 
@@ -61,6 +62,10 @@ public:
 
     /// Called once the final answer's headers are in (on the transfer's thread).
     std::function<void()> onHeadersComplete;
+
+    /// Takes one line of the answer's head as curl hands it over (status line, header field or the
+    /// blank line that ends a head, line end included): the server's bytes, so anything goes.
+    void TakeHeaderLine(std::string_view line);
 
 private:
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -108,6 +110,9 @@ struct Listening {
     int port = 0;
     std::vector<std::string> paths;
     std::unique_ptr<tcp::acceptor> acceptor;
+    // Paces accepting again after a failure (see Core::Accept); on the acceptor's context.
+    std::unique_ptr<asio::steady_timer> retry;
+    std::chrono::milliseconds backoff{0};  // zero while accepting works
 };
 
 struct Shared {
@@ -312,9 +317,40 @@ private:
 
     void ReadRequest() {
         parser_.emplace();
-        parser_->header_limit(static_cast<std::uint32_t>(std::min<std::size_t>(
-            shared_.options.maxHeaderBytes, std::numeric_limits<std::uint32_t>::max())));
         parser_->body_limit(shared_.options.maxBodyBytes);
+        headerBytes_ = 0;
+        ReadHeader();
+    }
+
+    // Beast's own header limit only looks at the bytes of one read: it parses complete fields as
+    // they arrive and forgets them, so a client that sends many short fields in small packets
+    // would never reach it. The header is therefore read piece by piece here, the bytes the parser
+    // took counted across reads, and the fields counted too.
+    void ReadHeader() {
+        const std::size_t limit = shared_.options.maxHeaderBytes;
+        parser_->header_limit(static_cast<std::uint32_t>(
+            std::min<std::size_t>(limit - headerBytes_, std::numeric_limits<std::uint32_t>::max())));
+        http::async_read_some(
+            stream_, buffer_, *parser_,
+            [self = Self()](beast::error_code ec, std::size_t used) { self->OnHeaderRead(ec, used); });
+    }
+
+    void OnHeaderRead(beast::error_code ec, std::size_t used) {
+        if (closed_)
+            return;
+        if (ec)
+            return OnRead(ec);
+        // Without eager parsing a read ends with the header, so `used` holds no body bytes.
+        headerBytes_ += used;
+        const auto& fields = parser_->get();
+        const auto fieldCount = static_cast<std::size_t>(std::distance(fields.begin(), fields.end()));
+        if (headerBytes_ > shared_.options.maxHeaderBytes || fieldCount > shared_.options.maxHeaderFields ||
+            (!parser_->is_header_done() && headerBytes_ + buffer_.size() > shared_.options.maxHeaderBytes))
+            return OnRead(http::error::header_limit);
+        if (!parser_->is_header_done())
+            return ReadHeader();
+        if (parser_->is_done())
+            return OnRead({});
         http::async_read(stream_, buffer_, *parser_,
                          [self = Self()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
     }
@@ -463,7 +499,8 @@ private:
     const Listening& listening_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
-    std::string out_;  // the answer being written by the io thread
+    std::size_t headerBytes_ = 0;  // of the request being read, over all its reads so far
+    std::string out_;              // the answer being written by the io thread
     HttpEndPoint remote_;
     HttpEndPoint local_;
     Clock::time_point deadline_{};
@@ -489,13 +526,39 @@ struct HttpListener::Core {
     std::vector<std::size_t> prefixListening;  // per prefix, its index in listenings
     std::vector<std::thread> threads;
 
+    // The pause after a failed accept grows from the first to the last, and ends with the next
+    // connection accepted.
+    static constexpr std::chrono::milliseconds kFirstBackoff{10};
+    static constexpr std::chrono::milliseconds kLastBackoff{500};
+
     void Accept(Listening& listening) {
         listening.acceptor->async_accept([this, &listening](beast::error_code ec, tcp::socket socket) {
             if (ec == asio::error::operation_aborted || !listening.acceptor->is_open())
                 return;
-            if (!ec)
+            if (!ec) {
+                listening.backoff = std::chrono::milliseconds::zero();
                 Adopt(listening, std::move(socket));
-            Accept(listening);
+                return Accept(listening);
+            }
+            // A client that left before it was taken: nothing is wrong with the listener.
+            if (ec == asio::error::connection_aborted || ec == asio::error::interrupted)
+                return Accept(listening);
+            // Out of file descriptors (or memory, or buffers): the waiting connection stays ready,
+            // so accepting again at once fails again at once and the loop would spin on the CPU.
+            // Pause instead; the client waits in the backlog until descriptors are free again.
+            if (listening.backoff == std::chrono::milliseconds::zero()) {
+                LogConsole::Warning("HttpListener: cannot accept connections on port " +
+                                    std::to_string(listening.port) + " (" + ec.message() +
+                                    "); trying again at intervals");
+                listening.backoff = kFirstBackoff;
+            } else {
+                listening.backoff = std::min(listening.backoff * 2, kLastBackoff);
+            }
+            listening.retry->expires_after(listening.backoff);
+            listening.retry->async_wait([this, &listening](beast::error_code waited) {
+                if (!waited && listening.acceptor->is_open())
+                    Accept(listening);
+            });
         });
     }
 
@@ -648,8 +711,10 @@ bool HttpListener::Start() {
         listening->port = listening->acceptor->local_endpoint().port();
     }
 
-    for (auto& listening : core->listenings)
+    for (auto& listening : core->listenings) {
+        listening->retry = std::make_unique<asio::steady_timer>(*core->contexts.front());
         core->Accept(*listening);
+    }
     Core* raw = core.get();
     for (int i = 0; i < options_.ioThreads; ++i) {
         asio::io_context* context = raw->contexts[static_cast<std::size_t>(i)].get();

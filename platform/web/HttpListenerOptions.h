@@ -9,8 +9,10 @@ namespace Engine {
 /// Limits and resources of an HttpListener. A client that breaks a limit is cut off (with 431,
 /// 413 or 400 when it can still be told); the others keep being served.
 struct HttpListenerOptions {
-    /// Request line and headers together.
+    /// Request line and headers together, however the client spreads them over its packets.
     std::size_t maxHeaderBytes = 16 * 1024;
+    /// Header fields of one request: each costs memory and a look-up even when it is short.
+    std::size_t maxHeaderFields = 100;
     std::size_t maxBodyBytes = 16 * 1024 * 1024;
     /// Time to read one whole request, counted from the end of the previous answer (or the
     /// connection); a slow or silent client is disconnected when it passes.

@@ -1,8 +1,157 @@
 #include "platform/xml/XmlDocument.h"
 
+#include <cstring>
 #include <exception>
 
 namespace Engine {
+
+namespace {
+
+// The characters XML counts as white space; a parser drops text made only of them as indentation.
+bool IsWhiteSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+void AppendReference(std::string& out, char c) {
+    out += "&#";
+    out += std::to_string(static_cast<unsigned char>(c));
+    out += ';';
+}
+
+void AppendText(std::string& out, const char* text) {
+    const bool allWhiteSpace = *text != '\0' && [&] {
+        for (const char* c = text; *c != '\0'; ++c) {
+            if (!IsWhiteSpace(*c))
+                return false;
+        }
+        return true;
+    }();
+    for (const char* c = text; *c != '\0'; ++c) {
+        switch (*c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            // A parser turns a carriage return into a line break.
+            case '\r':
+                AppendReference(out, *c);
+                break;
+            default:
+                if (allWhiteSpace)
+                    AppendReference(out, *c);
+                else
+                    out += *c;
+        }
+    }
+}
+
+void AppendAttributeValue(std::string& out, const char* value) {
+    for (const char* c = value; *c != '\0'; ++c) {
+        switch (*c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            // A parser turns these into spaces in attribute values.
+            case '\t':
+            case '\n':
+            case '\r':
+                AppendReference(out, *c);
+                break;
+            default:
+                out += *c;
+        }
+    }
+}
+
+void AppendAttributes(std::string& out, const pugi::xml_node& node) {
+    for (const pugi::xml_attribute& attribute : node.attributes()) {
+        out += ' ';
+        out += attribute.name();
+        out += "=\"";
+        AppendAttributeValue(out, attribute.value());
+        out += '"';
+    }
+}
+
+void AppendNode(std::string& out, const pugi::xml_node& node) {
+    switch (node.type()) {
+        case pugi::node_document:
+            for (const pugi::xml_node& child : node.children())
+                AppendNode(out, child);
+            break;
+        case pugi::node_element:
+            out += '<';
+            out += node.name();
+            AppendAttributes(out, node);
+            if (!node.first_child()) {
+                out += "/>";
+                break;
+            }
+            out += '>';
+            for (const pugi::xml_node& child : node.children())
+                AppendNode(out, child);
+            out += "</";
+            out += node.name();
+            out += '>';
+            break;
+        case pugi::node_pcdata:
+            AppendText(out, node.value());
+            break;
+        case pugi::node_cdata: {
+            // "]]>" would end the section: it is split across two.
+            out += "<![CDATA[";
+            const char* value = node.value();
+            while (const char* end = std::strstr(value, "]]>")) {
+                out.append(value, end + 2);
+                out += "]]><![CDATA[";
+                value = end + 2;
+            }
+            out += value;
+            out += "]]>";
+            break;
+        }
+        case pugi::node_comment:
+            out += "<!--";
+            out += node.value();
+            out += "-->";
+            break;
+        case pugi::node_pi:
+        case pugi::node_declaration:
+            out += "<?";
+            out += node.name();
+            if (node.type() == pugi::node_declaration) {
+                AppendAttributes(out, node);
+            } else if (*node.value() != '\0') {
+                out += ' ';
+                out += node.value();
+            }
+            out += "?>";
+            break;
+        case pugi::node_doctype:
+            out += "<!DOCTYPE ";
+            out += node.value();
+            out += '>';
+            break;
+        case pugi::node_null:
+            break;
+    }
+}
+
+}  // namespace
 
 std::unique_ptr<pugi::xml_document> XmlDocument::Parse(std::string_view text, std::string* error) {
     auto document = std::make_unique<pugi::xml_document>();
@@ -25,6 +174,12 @@ std::unique_ptr<pugi::xml_document> XmlDocument::Parse(std::string_view text, st
         return nullptr;
     }
     return document;
+}
+
+std::string XmlDocument::Write(const pugi::xml_node& node) {
+    std::string out;
+    AppendNode(out, node);
+    return out;
 }
 
 pugi::xpath_node_set XmlDocument::Select(const pugi::xml_node& context, const std::string& xpath,

@@ -1,10 +1,17 @@
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,6 +34,12 @@ std::string StatusLine(const std::string& response) {
 }
 std::string BodyOf(const std::string& response) {
     return response.substr(response.find("\r\n\r\n") + 4);
+}
+std::string Repeated(std::string_view piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
 }
 
 TEST(HttpListenerTest, HandsTheWholeRequestToTheHandlerAndSendsItsResponse) {
@@ -123,6 +136,8 @@ TEST(HttpListenerTest, BadRequestsAreCutOffWhileOthersAreServed) {
          "HTTP/1.1 431 Request Header Fields Too Large"},
         {"huge body", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n" + std::string(1000, 'b'),
          "HTTP/1.1 413 Payload Too Large"},
+        {"many short fields", "GET / HTTP/1.1\r\nHost: x\r\n" + Repeated("a:\r\n", 50000) + "\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large"},
     };
     RawClient slow(listener->Port());
     slow.Send("GET / HTTP/1.1\r\nHo");  // and then nothing: cut off after the read timeout
@@ -139,6 +154,37 @@ TEST(HttpListenerTest, BadRequestsAreCutOffWhileOthersAreServed) {
     const auto before = std::chrono::steady_clock::now();
     EXPECT_TRUE(slow.ServerClosed());
     EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+}
+
+TEST(HttpListenerTest, HeaderLimitsHoldHoweverTheHeaderArrives) {
+    // The default limits: 16 KiB of header, 100 fields.
+    auto listener = WebTest::StartListener(
+        [](const std::shared_ptr<HttpListenerContext>& context) { context->Response().Write("fine"); });
+    struct Case {
+        const char* name;
+        int fields;              // after Host
+        std::string field;       // one field, with its line end
+        std::size_t packetSize;  // the header goes out in pieces of this size
+        const char* status;
+    } cases[] = {
+        {"50,000 empty fields in small packets", 50000, "a:\r\n", 1000,
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"just too many fields", 100, "a: 1\r\n", 64, "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"as many fields as allowed", 99, "a: 1\r\n", 64, "HTTP/1.1 200 OK"},
+        {"more bytes than allowed over many packets", 90, "X-Long: " + std::string(200, 'v') + "\r\n", 100,
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"just under the byte limit", 1, "X-Long: " + std::string(16 * 1024 - 64, 'v') + "\r\n", 512,
+         "HTTP/1.1 200 OK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string request = "GET / HTTP/1.1\r\nHost: x\r\n" + Repeated(c.field, c.fields) + "\r\n";
+        RawClient client(listener->Port());
+        for (std::size_t at = 0; at < request.size(); at += c.packetSize) {
+            client.Send(std::string_view(request).substr(at, c.packetSize));
+        }
+        EXPECT_EQ(StatusLine(client.ReadResponse()), c.status);
+    }
 }
 
 TEST(HttpListenerTest, FramesEachAnswerByMethodStatusAndVersion) {
@@ -309,6 +355,97 @@ TEST(HttpListenerTest, BusyPortFailsWithOneLogLine) {
     HttpListener noHandler;
     noHandler.AddPrefix("http://127.0.0.1:0/");
     EXPECT_FALSE(noHandler.Start());
+}
+
+/// Descriptors of /dev/null opened until the process has none left, under a soft limit lowered
+/// for the purpose (so a huge limit does not take long to use up); closed again and the limit
+/// restored on Release.
+class DescriptorExhaustion {
+public:
+    DescriptorExhaustion() {
+        ::getrlimit(RLIMIT_NOFILE, &original_);
+        int highest = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            highest = std::max(highest, std::atoi(entry.path().filename().c_str()));
+        }
+        rlimit lowered = original_;
+        lowered.rlim_cur = std::min<rlim_t>(original_.rlim_cur, static_cast<rlim_t>(highest) + 32);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        for (;;) {
+            const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                break;
+            held_.push_back(fd);
+        }
+    }
+    ~DescriptorExhaustion() { Release(); }
+    void Release() {
+        for (const int fd : held_)
+            ::close(fd);
+        held_.clear();
+        ::setrlimit(RLIMIT_NOFILE, &original_);
+    }
+    bool Exhausted() const {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+        return fd < 0 && errno == EMFILE;
+    }
+
+private:
+    rlimit original_{};
+    std::vector<int> held_;
+};
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+TEST(HttpListenerTest, RunningOutOfDescriptorsPausesAcceptingAndRecovers) {
+    ScopedLogCapture log;
+    auto listener = WebTest::StartListener(
+        [](const std::shared_ptr<HttpListenerContext>& context) { context->Response().Write("fine"); });
+    // The client's socket is made first: only the listener's accept needs a new descriptor.
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(client, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(listener->Port()));
+    timeval timeout{5, 0};
+    ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+
+    DescriptorExhaustion exhaustion;
+    ASSERT_TRUE(exhaustion.Exhausted());
+    // The kernel completes the connection into the backlog; the listener cannot take it.
+    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
+    std::this_thread::sleep_for(400ms);
+    const double cpu = ProcessCpuSeconds() - cpuStart;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    exhaustion.Release();
+    // An accept loop retrying at once would keep an io thread busy all this time; paced retries
+    // cost next to nothing. A quarter of the time leaves room for a loaded machine.
+    EXPECT_LT(cpu, wall / 4) << "the process used " << cpu << " s of CPU in " << wall << " s";
+    EXPECT_EQ(log.Sink().Count(LogLevel::Warning, "HttpListener: cannot accept connections on port " +
+                                                      std::to_string(listener->Port()) +
+                                                      " (Too many open files); trying again at intervals"),
+              1);
+
+    // Descriptors are back: the waiting connection is taken and served.
+    const std::string request = "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    ASSERT_EQ(::send(client, request.data(), request.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(request.size()));
+    std::string response;
+    char buffer[1024];
+    for (ssize_t got; (got = ::recv(client, buffer, sizeof buffer, 0)) > 0;)
+        response.append(buffer, static_cast<std::size_t>(got));
+    ::close(client);
+    EXPECT_EQ(StatusLine(response), "HTTP/1.1 200 OK");
+    EXPECT_EQ(BodyOf(response), "fine");
 }
 
 TEST(HttpListenerTest, StopsCleanlyWithRequestsInFlight) {

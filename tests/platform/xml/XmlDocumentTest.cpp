@@ -43,5 +43,47 @@ TEST(XmlDocumentTest, BadDocumentsAndExpressionsGiveAReason) {
     EXPECT_FALSE(error.empty());
 }
 
+TEST(XmlDocumentTest, WrittenTextReadsBackToTheSameDocument) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* written;  // what Write gives for the parsed text
+    } cases[] = {
+        {"white space written as a reference", "<a>&#x20;</a>", "<a>&#32;</a>"},
+        {"white space text beside an element", "<a>&#9;&#10;<b/>&#x20;</a>", "<a>&#9;&#10;<b/>&#32;</a>"},
+        {"indentation is no text", "<a>\n  <b> x </b>\n</a>", "<a><b> x </b></a>"},
+        {"markup characters", "<a t=\"&lt;&amp;&quot;'\">1 &lt; 2 &amp;&amp; 3 &gt; 2</a>",
+         "<a t=\"&lt;&amp;&quot;'\">1 &lt; 2 &amp;&amp; 3 &gt; 2</a>"},
+        {"line breaks in attribute values", "<a t=\"x&#10;y&#9;z&#13;\"/>", "<a t=\"x&#10;y&#9;z&#13;\"/>"},
+        {"carriage return in text", "<a>x&#13;y</a>", "<a>x&#13;y</a>"},
+        {"section holding the end marker", "<a><![CDATA[x]]]]><![CDATA[>y]]></a>",
+         "<a><![CDATA[x]]]]><![CDATA[>y]]></a>"},
+        {"Korean text", "<이름 값=\"김\">땅</이름>", "<이름 값=\"김\">땅</이름>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        const auto document = XmlDocument::Parse(c.text, &error);
+        ASSERT_NE(document, nullptr) << error;
+        const std::string written = XmlDocument::Write(*document);
+        EXPECT_EQ(written, c.written);
+        const auto reread = XmlDocument::Parse(written, &error);
+        ASSERT_NE(reread, nullptr) << error;
+        EXPECT_EQ(XmlDocument::Write(*reread), written);
+        EXPECT_STREQ(reread->document_element().child_value(), document->document_element().child_value());
+    }
+
+    // One element alone, and nodes the parser does not keep but a built document may hold.
+    pugi::xml_document built;
+    pugi::xml_node root = built.append_child("r");
+    root.append_child(pugi::node_comment).set_value(" note ");
+    pugi::xml_node pi = root.append_child(pugi::node_pi);
+    pi.set_name("go");
+    pi.set_value("now");
+    root.append_child("s").append_child(pugi::node_pcdata).set_value("  ");
+    EXPECT_EQ(XmlDocument::Write(root), "<r><!-- note --><?go now?><s>&#32;&#32;</s></r>");
+    EXPECT_EQ(XmlDocument::Write(root.child("s")), "<s>&#32;&#32;</s>");
+}
+
 }  // namespace
 }  // namespace Engine

@@ -1,0 +1,145 @@
+// Whatever a client sends, the listener answers with HTTP or closes the connection, and what the
+// handler sees of a request it accepted is consistent. The input is sent as it is to a listener
+// on loopback, then the sending side is shut; the answers are read until the listener closes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include "platform/log/LogConsole.h"
+#include "platform/web/HttpListener.h"
+
+namespace {
+
+Engine::HttpListener* g_listener = nullptr;
+
+[[noreturn]] void Fail(const char* what, std::string_view detail) {
+    std::fprintf(stderr, "ListenerRequestFuzz: %s\n%.*s\n", what, static_cast<int>(detail.size()),
+                 detail.data());
+    std::abort();
+}
+
+bool OneLine(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+// Runs on the shared pool: everything the handler can read must be sound.
+void Handle(const std::shared_ptr<Engine::HttpListenerContext>& context) {
+    Engine::HttpListenerRequest& request = context->Request();
+    if (request.HttpMethod().empty() || !OneLine(request.HttpMethod()) || !OneLine(request.RawUrl())) {
+        Fail("a request line with a line break reached the handler", request.RawUrl());
+    }
+    for (const auto& [name, value] : request.Headers()) {
+        if (name.empty() || !OneLine(name) || !OneLine(value)) {
+            Fail("a header field with a line break reached the handler", name + ": " + value);
+        }
+    }
+    const long long length = request.ContentLength64();
+    if (length >= 0 && static_cast<unsigned long long>(length) != request.Body().size()) {
+        Fail("the announced length is not the body's", std::to_string(length));
+    }
+    std::string streamed((std::istreambuf_iterator<char>(request.InputStream())),
+                         std::istreambuf_iterator<char>());
+    if (streamed != request.Body()) {
+        Fail("the body stream is not the body", streamed);
+    }
+    std::string answer = request.HttpMethod() + " " + request.Path() + " " + request.ProtocolVersion();
+    for (const auto& [name, value] : request.QueryString()) {
+        answer += " " + name + "=" + value;
+    }
+    context->Response().SetContentType("text/plain");
+    context->Response().Write(answer);
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Engine::LogConsole::SetStandardErrorEnabled(false);
+    Engine::HttpListenerOptions options;
+    options.maxHeaderBytes = 4096;
+    options.maxHeaderFields = 20;
+    options.maxBodyBytes = 4096;
+    options.readTimeout = std::chrono::milliseconds(2000);
+    options.writeTimeout = std::chrono::milliseconds(2000);
+    g_listener = new Engine::HttpListener(options);
+    g_listener->AddPrefix("http://127.0.0.1:0/");
+    g_listener->SetHandler(&Handle);
+    if (!g_listener->Start()) {
+        std::fprintf(stderr, "ListenerRequestFuzz: the listener did not start\n");
+        std::exit(1);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) {
+        Fail("no socket", "");
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(g_listener->Port()));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        Fail("cannot connect to the listener", "");
+    }
+    // Longer than the listener's own read timeout: it always ends the connection first.
+    timeval timeout{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    // Closed with a reset, so the fuzzer's many connections leave no ports waiting in TIME_WAIT.
+    linger abortive{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+
+    for (std::size_t sent = 0; sent < size;) {
+        const ssize_t n = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL);
+        if (n <= 0) {
+            break;  // the listener cut the client off (a limit), which is its right
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+    ::shutdown(fd, SHUT_WR);
+    std::string answers;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n == 0) {
+            break;
+        }
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                Fail("the listener neither answered nor closed in time", answers);
+            }
+            break;  // reset after an answer to a client that sent more than a limit allows
+        }
+        answers.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+
+    if (!answers.empty()) {
+        const std::string_view head(answers);
+        const bool statusLine = head.size() >= 13 &&
+                                (head.substr(0, 9) == "HTTP/1.1 " || head.substr(0, 9) == "HTTP/1.0 ") &&
+                                IsDigit(head[9]) && IsDigit(head[10]) && IsDigit(head[11]) && head[12] == ' ';
+        if (!statusLine) {
+            Fail("the answer does not start with a status line", answers);
+        }
+        if (head.find("\r\n\r\n") == std::string_view::npos) {
+            Fail("the answer's head does not end", answers);
+        }
+    }
+    return 0;
+}
