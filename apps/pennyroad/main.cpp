@@ -12,6 +12,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "framework/events/KMainContextUtil.h"
 #include "framework/shell/KAssetManager.h"
 #include "framework/shell/KDeploymentSettings.h"
 #include "framework/shell/KLogger.h"
@@ -103,6 +104,9 @@ int main(int argc, char** argv) {
 
     Engine::Runtime runtime;
     Engine::Resources::InstallSceneProvider(runtime);
+    // The main-thread hand-off compares against the context the runtime installed; recorded before
+    // the first scene loads.
+    Oskel::KMainContextUtil::Install();
 
     // The host: offscreen for a screenshot, a window when there is a display, else headless.
     std::unique_ptr<Engine::WindowHost> window;
