@@ -785,12 +785,18 @@ def lm_bridge(color="#E53935"):
     return b
 
 
-def lm_mountain(snow=True, color="#7CB342"):
+def lm_mountain(snow=True, color="#7CB342", flags=False):
     b = poly([(CX - 200, GROUND), (CX - 70, 120), (CX + 10, GROUND)], "#9CCC65")
     b += poly([(CX - 140, GROUND), (CX + 20, 70), (CX + 190, GROUND)], color)
     if snow:
         b += poly([(CX + 20, 70), (CX + 56, 118), (CX + 36, 110), (CX + 20, 124), (CX + 4, 110), (CX - 16, 118)],
                   "#FFFFFF", INK, 3)
+    if flags:  # a string of prayer flags across the foreground
+        b += path(f"M{CX - 220},{GROUND - 90} Q{CX},{GROUND - 40} {CX + 220},{GROUND - 90}", "none", INK, 2)
+        for i in range(-9, 10):
+            x = CX + i * 22
+            y = GROUND - 90 + 50 * (1 - (i / 10) ** 2) - 2
+            b += rect(x - 7, y, 14, 18, ("#1E88E5", "#FFFFFF", "#E53935", "#43A047", "#FDD835")[(i + 9) % 5], width=2)
     return b
 
 
@@ -1990,6 +1996,72 @@ def lm_gateway_arch():
     return b
 
 
+def lm_sunrise_pavilion():
+    """The sun rising from the sea, seen from a pavilion on the rocks."""
+    b = circle(CX + 90, GROUND - 40, 52, "#FF7043", INK, 3)
+    b += rect(CX - 240, GROUND - 40, 480, 80, WATER, stroke="none")
+    b += path(f"M{CX + 40},{GROUND - 28} L{CX + 140},{GROUND - 28} M{CX + 60},{GROUND - 16} L{CX + 120},{GROUND - 16}",
+              "none", "#FFAB91", 5)
+    b += path(f"M{CX - 240},{GROUND} L{CX - 240},{GROUND - 50} Q{CX - 140},{GROUND - 64} {CX - 60},{GROUND - 40} "
+              f"L{CX - 30},{GROUND} Z", "#9E9E9E")
+    b += rect(CX - 190, GROUND - 62, 120, 10, "#8D6E63", width=3)  # floor
+    for x in (-180, -140, -100):
+        b += rect(CX + x - 4, GROUND - 114, 10, 54, WOOD, width=3)
+    b += curved_roof(CX - 194, CX - 66, GROUND - 110, 36, "#455A64", lift=14)
+    return b
+
+def lm_surf_beach():
+    """A beach with a surfboard standing in the sand and a crater hill behind."""
+    b = path(f"M{CX + 20},{GROUND - 30} Q{CX + 80},{GROUND - 120} {CX + 150},{GROUND - 110} Q{CX + 200},{GROUND - 100} "
+             f"{CX + 230},{GROUND - 30} Z", "#8D9E5A")
+    b += lm_beach()
+    b += group(rect(-16, -90, 32, 120, "#FF7043", rx=16) + line(0, -84, 0, 24, "#FFFFFF", 4),
+               transform=f"translate({CX + 60} {GROUND - 40}) rotate(8)")
+    return b
+
+
+def lm_sunset_bay():
+    """A wide bay at sunset with a ship on the horizon."""
+    b = circle(CX, GROUND - 60, 60, "#FF8A65", INK, 3)
+    b += rect(CX - 220, GROUND - 60, 440, 60, "#4FC3F7", stroke="none")
+    for y, w in ((GROUND - 48, 80), (GROUND - 34, 56), (GROUND - 20, 34)):
+        b += line(CX - w, y, CX + w, y, "#FFAB91", 5)
+    b += path(f"M{CX - 190},{GROUND - 64} L{CX - 120},{GROUND - 64} L{CX - 128},{GROUND - 56} L{CX - 182},{GROUND - 56} Z", INK)
+    b += rect(CX - 170, GROUND - 80, 30, 16, INK, stroke="none")
+    for x in (150, 200):  # palms on the promenade
+        b += line(CX + x, GROUND, CX + x - 6, GROUND - 110, "#8D6E63", 8)
+        for ang in (-160, -110, -60, -20):
+            a = math.radians(ang)
+            b += path(f"M{CX + x - 6},{GROUND - 110} q{24 * math.cos(a):.1f},-16 {48 * math.cos(a):.1f},{48 * math.sin(a) + 24:.1f}",
+                      "none", "#43A047", 10)
+    return b
+
+
+def lm_thai_temple():
+    """A temple hall with steep tiered roofs and upswept gable ends."""
+    b = rect(CX - 150, GROUND - 20, 300, 20, "#FFFFFF")
+    b += rect(CX - 110, GROUND - 90, 220, 70, "#FFF8E1")
+    for x in range(-90, 91, 36):
+        b += rect(CX + x - 6, GROUND - 86, 12, 66, "#FFCA28", width=2)
+    for i, (w, h) in enumerate(((260, 60), (200, 56), (140, 52))):
+        y = GROUND - 86 - i * 34
+        b += poly([(CX - w / 2, y), (CX, y - h), (CX + w / 2, y)], "#E64A19" if i % 2 == 0 else "#43A047")
+        b += path(f"M{CX + w / 2},{y} q14,-4 16,-24", "none", "#FFCA28", 5)
+        b += path(f"M{CX - w / 2},{y} q-14,-4 -16,-24", "none", "#FFCA28", 5)
+    b += path(f"M{CX},{GROUND - 206} q6,-14 0,-26", "none", "#FFCA28", 6)
+    return b
+
+
+def lm_lotus_temple():
+    """A white temple of stone petals opening like a lotus, over pools."""
+    b = rect(CX - 200, GROUND - 20, 400, 20, "#4FC3F7", stroke="none")
+    b += rect(CX - 170, GROUND - 34, 340, 16, "#FFFFFF")
+    for x, h, w in ((-120, 70, 60), (120, 70, 60), (-70, 110, 70), (70, 110, 70), (0, 150, 80)):
+        b += path(f"M{CX + x - w / 2},{GROUND - 34} Q{CX + x - w / 2},{GROUND - 34 - h * 0.7} {CX + x},{GROUND - 34 - h} "
+                  f"Q{CX + x + w / 2},{GROUND - 34 - h * 0.7} {CX + x + w / 2},{GROUND - 34} Z", "#FFFFFF")
+    return b
+
+
 def lm_emblem():
     """For a place without a simple landmark: a compass rose over a map pin."""
     b = circle(CX, 166, 92, "#FFFFFF", INK, 5)
@@ -2037,6 +2109,8 @@ LANDMARK_DRAWINGS = {
     "liberty": lm_liberty, "brandenburg": lm_brandenburg, "atomium": lm_atomium, "music": lm_music,
     "gondola": lm_gondola, "spires": lm_spires, "viking": lm_viking_ship, "stone_bridge": lm_stone_arch_bridge,
     "palace_es": lm_palace_facade, "bean": lm_bean, "masp": lm_masp, "gateway": lm_gateway_arch,
+    "sunrise": lm_sunrise_pavilion, "surf": lm_surf_beach, "sunset": lm_sunset_bay, "thai": lm_thai_temple,
+    "lotus": lm_lotus_temple, "prayer_flags": lambda: lm_mountain(flags=True), "bridge_stone": lambda: lm_bridge("#A1887F"),
     "emblem": lm_emblem,
 }
 
@@ -2046,7 +2120,7 @@ LANDMARKS = {
     "공주": "mounds",  # the royal tombs of Baekje
     "안동": "thatched",  # the thatched houses of Hahoe village
     "춘천": "lake",  # the lake city
-    "강릉": "beach",  # Gyeongpo beach
+    "강릉": "sunrise",  # sunrise over the East Sea from a pavilion
     "전주": "hanok",  # the hanok village
     "경주": "observatory",  # Cheomseongdae
     "여수": "lighthouse",  # Odongdo lighthouse
@@ -2067,15 +2141,15 @@ LANDMARKS = {
     "울란바토르": "ger",
     "비엔티안": "stupa",  # Pha That Luang
     "프놈펜": "stupa_hill",  # Wat Phnom
-    "카트만두": "mountain",  # the Himalaya
+    "카트만두": "prayer_flags",  # the Himalaya and prayer flags
     "타슈켄트": "dome_blue",
     "하노이": "fields",
     "호찌민": "port",
-    "마닐라": "beach",
+    "마닐라": "sunset",  # the sunset over Manila Bay
     "쿠알라룸푸르": "twin",
-    "방콕": "towers",  # temple prangs
+    "방콕": "thai",
     "뭄바이": "gateway",  # the Gateway of India
-    "뉴델리": "dome_sand",
+    "뉴델리": "lotus",  # the Lotus Temple
     "리야드": "desert",
     "두바이": "spire",
     "싱가포르": "marina",
@@ -2091,7 +2165,7 @@ LANDMARKS = {
     "스톡홀름": "sail",
     "더블린": "stone_bridge",
     "프라하": "castle",
-    "부다페스트": "bridge",
+    "부다페스트": "bridge_stone",  # the Chain Bridge
     "빈": "music",
     "아테네": "acropolis",
     "리스본": "tram",
@@ -2121,7 +2195,7 @@ LANDMARKS = {
     "토론토": "needle",
     "밴쿠버": "lake",
     "시카고": "bean",  # the Cloud Gate sculpture
-    "호놀룰루": "beach",
+    "호놀룰루": "surf",  # surfing at Waikiki under Diamond Head
     "로스앤젤레스": "film",
     "샌프란시스코": "bridge",
     "워싱턴 D.C.": "capitol",
@@ -2134,7 +2208,7 @@ LANDMARKS = {
     "아디스아바바": "coffee",
     "마라케시": "minaret",
     "카사블랑카": "minaret_sea",
-    "라고스": "bridge_grey",
+    "라고스": "port",
     "나이로비": "savannah",
     "요하네스버그": "skyline",
     "케이프타운": "table",
