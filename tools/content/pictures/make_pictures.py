@@ -539,11 +539,13 @@ def bill(cx, cy, w, h, label):
 def card_icon(k):
     cx, cy = 150, 210
     if k == 0:  # fine: a wallet giving up a coin
-        body = coin(cx + 40, cy - 62, 30, "-")
+        body = coin(cx, cy - 58, 30)
         body += rect(cx - 80, cy - 30, 150, 100, "#8D6E63", rx=16, width=5)
         body += rect(cx + 20, cy, 60, 40, "#A1887F", rx=10, width=4)
         body += circle(cx + 40, cy + 20, 7, GOLD, INK, 2)
-        body += arrow(cx - 60, cy - 110, cy - 40, 16, "#E53935", up=True)
+        body += arrow(cx - 56, cy - 96, cy - 36, 16, "#E53935", up=True)
+        body += circle(cx + 70, cy - 60, 24, "#E53935", INK, 4)
+        body += rect(cx + 56, cy - 64, 28, 8, "#FFFFFF", rx=3, stroke="none")
     elif k == 1:  # pocket money: a pile of coins and a plus
         body = ""
         for i, (x, y) in enumerate(((-50, 50), (0, 50), (50, 50), (-25, 10), (25, 10), (0, -30))):
@@ -558,13 +560,13 @@ def card_icon(k):
         body += path(f"M{cx},{cy - 50} C{cx + 60},{cy - 110} {cx + 70},{cy - 50} {cx},{cy - 50} Z", "#FFEB3B", INK, 4)
     elif k == 3:  # put into the savings: a coin going into the piggy bank
         body = piggy(cx, cy + 30, 0.7)
-        body += coin(cx, cy - 80, 22)
-        body += arrow(cx + 56, cy - 110, cy - 50, 14, "#43A047", up=False)
+        body += coin(cx, cy - 72, 22)
+        body += arrow(cx + 56, cy - 100, cy - 48, 14, "#43A047", up=False)
     elif k == 4:  # take the savings: coins coming out
         body = piggy(cx, cy + 30, 0.7)
-        for x, y in ((-60, -74), (-10, -94), (40, -80)):
+        for x, y in ((-60, -62), (-10, -80), (40, -66)):
             body += coin(cx + x, cy + y, 20)
-        body += arrow(cx + 88, cy - 110, cy - 40, 14, "#EF6C00", up=True)
+        body += arrow(cx + 88, cy - 100, cy - 40, 14, "#EF6C00", up=True)
     elif k == 5:  # toll pass card
         body = rect(cx - 90, cy - 56, 180, 112, "#4FC3F7", rx=14, width=5)
         body += rect(cx - 70, cy - 36, 40, 30, GOLD, rx=4, width=3)
@@ -573,10 +575,10 @@ def card_icon(k):
         body += text(cx + 55, cy - 18, "통행", 18, fill="#0277BD")
     elif k == 6:  # salary up
         body = bill(cx - 10, cy + 30, 170, 90, "월급")
-        body += arrow(cx + 70, cy - 110, cy - 10, 30, "#43A047", up=True)
+        body += arrow(cx + 70, cy - 96, cy - 10, 30, "#43A047", up=True)
     else:  # salary down
         body = bill(cx - 10, cy + 30, 170, 90, "월급")
-        body += arrow(cx + 70, cy - 110, cy - 10, 30, "#E53935", up=False)
+        body += arrow(cx + 70, cy - 96, cy - 10, 30, "#E53935", up=False)
     return body
 
 
