@@ -10,7 +10,7 @@
 #include "game/board/eEstateRank.h"
 #include "game/screens/FbDataInfo_Estate.h"
 #include "game/screens/FbDataInfo_Quiz.h"
-#include "platform/core/HeadlessHost.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/TextAsset.h"
