@@ -787,12 +787,16 @@ def lm_bridge(color="#E53935"):
     return b
 
 
-def lm_mountain(snow=True, color="#7CB342", flags=False):
+def lm_mountain(snow=True, color="#7CB342", flags=False, pillars=False):
     b = poly([(CX - 200, GROUND), (CX - 70, 120), (CX + 10, GROUND)], "#9CCC65")
     b += poly([(CX - 140, GROUND), (CX + 20, 70), (CX + 190, GROUND)], color)
     if snow:
         b += poly([(CX + 20, 70), (CX + 56, 118), (CX + 36, 110), (CX + 20, 124), (CX + 4, 110), (CX - 16, 118)],
                   "#FFFFFF", INK, 3)
+    if pillars:  # a cluster of tall columnar rocks on the slope
+        for i, h in enumerate((50, 70, 62, 80, 56)):
+            x = CX + 60 + i * 16
+            b += rect(x, GROUND - 40 - h, 16, h, "#9E9E9E", width=3)
     if flags:  # a string of prayer flags across the foreground
         b += path(f"M{CX - 220},{GROUND - 90} Q{CX},{GROUND - 40} {CX + 220},{GROUND - 90}", "none", INK, 2)
         for i in range(-9, 10):
@@ -2079,6 +2083,7 @@ LANDMARK_DRAWINGS = {
     "pagoda": lm_pagoda, "palace": lm_palace, "hanok": lm_hanok, "thatched": lambda: lm_hanok(thatched=True),
     "bridge": lm_bridge, "bridge_grey": lambda: lm_bridge("#90A4AE"), "mountain": lm_mountain,
     "mountain_blue": lambda: lm_mountain(color="#5C8DBF"), "hills": lambda: lm_mountain(snow=False),
+    "stone_pillars": lambda: lm_mountain(snow=False, pillars=True),
     "fuji": lm_fuji, "island": lm_volcano_island, "pyramid": lm_pyramid, "beach": lm_beach,
     "clock": lm_clock_tower, "skyline": lm_skyline, "spire": lambda: lm_skyline(tall_spire=True),
     "onion": lm_onion_domes, "dome": lm_dome_minarets, "dome_blue": lambda: lm_dome_minarets("#29B6F6", "#FFF3E0"),
@@ -2131,7 +2136,7 @@ LANDMARKS = {
     "수원": "gate",  # Hwaseong fortress
     "세종": "hangul",  # named after the king who made the Korean alphabet
     "제주": "island",  # Hallasan and the stone grandfather
-    "광주": "hills",  # Mudeungsan
+    "광주": "stone_pillars",  # Mudeungsan and its columnar rocks
     "대전": "expo_tower",  # the Expo tower of the science city
     "울산": "whale",  # the whale town of Jangsaengpo
     "대구": "apple",  # apples
