@@ -7,7 +7,7 @@
 
 #include "game/board/FbBoardGame.h"
 #include "game/screens/FbAutoPlayer.h"
-#include "platform/core/HeadlessHost.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/core/Time.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/resources/Resources.h"

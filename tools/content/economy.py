@@ -10,29 +10,29 @@ number of thousands of won, and the rent is `rent_percent` of the price, rounded
 
 STAGES = [
     # stage 1
-    {"salary": 30000, "start_money": [300000, 300000, 300000, 300000],
+    {"salary": 30000, "start_money": [500000, 500000, 500000, 500000],
      "save_count": 3, "save_money": 10000,
-     "first_price": 20000, "price_step": 4000, "rent_percent": 40},
+     "first_price": 20000, "price_step": 4000, "rent_percent": 30},
     # stage 2
-    {"salary": 30000, "start_money": [300000, 300000, 300000, 300000],
+    {"salary": 30000, "start_money": [490000, 490000, 490000, 490000],
      "save_count": 3, "save_money": 10000,
-     "first_price": 24000, "price_step": 5000, "rent_percent": 40},
+     "first_price": 21000, "price_step": 4400, "rent_percent": 30},
     # stage 3
-    {"salary": 30000, "start_money": [280000, 280000, 280000, 280000],
+    {"salary": 30000, "start_money": [480000, 480000, 480000, 480000],
      "save_count": 3, "save_money": 15000,
-     "first_price": 28000, "price_step": 6000, "rent_percent": 45},
+     "first_price": 22000, "price_step": 4800, "rent_percent": 30},
     # stage 4
-    {"salary": 30000, "start_money": [260000, 260000, 260000, 260000],
+    {"salary": 30000, "start_money": [470000, 470000, 470000, 470000],
      "save_count": 4, "save_money": 15000,
-     "first_price": 32000, "price_step": 7000, "rent_percent": 45},
+     "first_price": 23000, "price_step": 5200, "rent_percent": 30},
     # stage 5
-    {"salary": 30000, "start_money": [250000, 250000, 250000, 250000],
+    {"salary": 30000, "start_money": [460000, 460000, 460000, 460000],
      "save_count": 4, "save_money": 20000,
-     "first_price": 36000, "price_step": 8000, "rent_percent": 50},
+     "first_price": 24000, "price_step": 5600, "rent_percent": 30},
     # stage 6
-    {"salary": 30000, "start_money": [240000, 240000, 240000, 240000],
+    {"salary": 30000, "start_money": [450000, 450000, 450000, 450000],
      "save_count": 5, "save_money": 20000,
-     "first_price": 40000, "price_step": 9000, "rent_percent": 50},
+     "first_price": 25000, "price_step": 6000, "rent_percent": 30},
 ]
 
 
@@ -45,7 +45,7 @@ def prices(stage_economy):
     """(Buy, Royaltie) of the board's twenty estates in board order."""
     result = []
     for k in range(20):
-        buy = stage_economy["first_price"] + k * stage_economy["price_step"]
+        buy = round_thousand(stage_economy["first_price"] + k * stage_economy["price_step"])
         rent = max(1000, round_thousand(buy * stage_economy["rent_percent"] / 100))
         result.append((buy, rent))
     return result

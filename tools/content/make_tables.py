@@ -13,6 +13,8 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# Keeps the source folder free of compiled-module caches.
+sys.dont_write_bytecode = True
 sys.path.insert(0, HERE)
 
 import economy  # noqa: E402
@@ -62,7 +64,9 @@ def stages_document():
             "saveMoney": money["save_money"],
             "startMoney": list(money["start_money"]),
         })
-    return json.dumps(stages, ensure_ascii=False, indent=2) + "\n"
+    # One stage a line keeps the file easy to compare with economy.py.
+    lines = [json.dumps(stage, ensure_ascii=False) for stage in stages]
+    return "[\n  " + ",\n  ".join(lines) + "\n]\n"
 
 
 def outputs():

@@ -7,7 +7,7 @@
 #include "game/board/FbBoardGame.h"
 #include "game/board/dice/FbDice.h"
 #include "game/board/dice/FbDiceManager.h"
-#include "platform/core/HeadlessHost.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/math/Random.h"
 #include "platform/render/Mesh.h"
 #include "platform/resources/Resources.h"

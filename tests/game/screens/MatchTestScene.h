@@ -19,7 +19,7 @@
 #include "game/screens/FbWindow_Quiz.h"
 #include "game/screens/FbWindow_RealEstate.h"
 #include "game/screens/FbWindow_Vacation.h"
-#include "platform/core/HeadlessHost.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/input/ScriptedInput.h"
