@@ -59,11 +59,14 @@ CARD_TEXTS = [
 ]
 
 
-# The panel and button pictures are 9-slice pictures: stretched whole they smear their rounded
-# corners, so until the engine draws sliced images the panels and buttons are plain colour.
-SLICED = False
+# The panel and button pictures are 9-slice pictures (their borders in a ".png.json" beside them):
+# drawn Sliced, their rounded corners keep their size however large the panel.
+SLICED = True
 SLICED_PICTURES = {"UI/Common/Panel", "UI/Common/PanelHeader", "UI/Common/Button", "UI/Common/ButtonPrimary",
                    "UI/Common/ButtonDanger", "UI/Common/ButtonDisabled"}
+
+
+COLOURED_PICTURES = SLICED_PICTURES - {"UI/Common/Button"}
 
 
 def picture(path):
@@ -98,6 +101,10 @@ def image(color=WHITE, sprite=None, raycast=True):
     fields = {"color": color, "raycastTarget": raycast}
     if sprite:
         fields["sprite"] = sprite
+        if sprite["asset"] in SLICED_PICTURES:
+            fields["type"] = "Sliced"
+        if sprite["asset"] in COLOURED_PICTURES:
+            fields["color"] = WHITE  # drawn in their own colours; the plain button takes a tint
     return {"type": "Engine::Image", "fields": fields}
 
 
@@ -131,7 +138,9 @@ def button(name, rt, label, color, target_type=None, method=None, size=30, path_
 
 def panel_window(name, window_type, size, title, body, fields, title_field=None):
     """A full-screen dim overlay (it blocks the board while the window is open) with a panel."""
-    header_children = [obj("Title", stretch(8), [text(title, 36, WHITE, bold=True)])]
+    header = picture("UI/Common/PanelHeader")
+    # Dark on the light header picture, white on the plain dark header.
+    header_children = [obj("Title", stretch(8), [text(title, 36, INK if header else WHITE, bold=True)])]
     panel = obj("Panel", rect(size=size), [image(CREAM, picture("UI/Common/Panel"))],
                 [obj("Header", rect((0, 1), (1, 1), (0, 72), (0, 0), (0.5, 1)),
                      [image(HEADER, picture("UI/Common/PanelHeader"))], header_children)] + body)
