@@ -37,12 +37,16 @@ void FbCamera::Update() {
         return;
     }
     move_pos_diff = Engine::Vector2(0, 0);
+    bool pressedNow = false;
     if (Engine::Input::GetMouseButtonDown(0) && !PointerOverUI() && _state == State::End) {
         _state = State::Moved;
+        pressedNow = true;
     }
     if (Engine::Input::GetMouseButtonUp(0)) {
         _state = State::End;
-    } else if (_state == State::Moved) {
+    } else if (_state == State::Moved && !pressedNow) {
+        // Not in the frame of the press: a finger landing somewhere new moves the pointer there in
+        // that frame, and every tap on the board would swing the camera by that jump.
         move_pos_diff = Engine::Vector2(Engine::Input::GetAxis("Mouse X"), Engine::Input::GetAxis("Mouse Y"));
     }
     if (move_pos_diff.x != 0) {

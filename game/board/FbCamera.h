@@ -17,7 +17,9 @@ class Transform;
 namespace Oskel::Pennyroad {
 
 /// The board camera: a horizontal drag that begins off the user interface swings it round the
-/// board about the vertical axis; `Reset` puts it back to its starting view at every match.
+/// board about the vertical axis; `Reset` puts it back to its starting view at every match. The
+/// pointer's movement counts from the frame after the press, so a tap (a finger landing far from
+/// the last pointer position) does not swing it.
 class FbCamera : public Engine::Behaviour {
 public:
     enum class State { Begin = 0, Moved = 1, End = 2 };

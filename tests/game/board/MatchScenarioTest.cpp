@@ -26,8 +26,8 @@
 #include "game/screens/FbWindow_RealEstate.h"
 #include "game/screens/FbWindow_Vacation.h"
 #include "platform/camera/Camera.h"
-#include "platform/core/HeadlessHost.h"
 #include "platform/core/Time.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/log/ScopedLogCapture.h"
@@ -36,6 +36,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/EventSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,7 @@ protected:
         if (auto* w = Scene()->Window_Vacation(); w && w->IsOpend()) {
             w->OnClick_Close();
         }
-        if (board->IsPickingTravel() && !tapped_) {
+        if (board->IsPickingTravel() && !tapped_ && autoTravel_) {
             const Engine::Vector3 point =
                 Engine::Camera::main()->WorldToScreenPoint(board->GetNode(kTravelTarget)->Pos());
             pointer_.AtNextFrame().Click(Engine::Vector2(point.x, point.y));
@@ -149,6 +150,7 @@ protected:
     Engine::HeadlessHost host_{runtime_, 1.0 / 50.0};
     Engine::ScriptedInput pointer_;
     bool tapped_ = false;
+    bool autoTravel_ = true;
     std::vector<FbTurnRecord> records_;
     std::vector<std::vector<int>> salaries_;
 };
@@ -334,6 +336,51 @@ TEST_F(MatchScenarioTest, LobbyMatchLobbyMatchLeavesExactlyOneBoard) {
     for (const auto& prefab : Scene()->BoardGamePrefabs()) {
         EXPECT_FALSE(prefab->sceneObject()->activeSelf());
     }
+}
+
+// The travel pick takes only a press that begins while picking, off the user interface, on a
+// square that is not the travel corner.
+TEST_F(MatchScenarioTest, TheTravelPickTakesOnlyAFreshTapOnAnotherSquare) {
+    EnterMatch(1, 11);
+    FbBoardGame* board = Board();
+    board->DiceManager()->_use_debug_dice = true;
+    board->DiceManager()->_debug_dice_value = 24;
+    autoTravel_ = false;
+    FbWindow_Event* notice = Scene()->Window_Event();
+    ASSERT_TRUE(PlayUntil([&] { return notice->IsOpend(); }));
+    FbPlayer* pupil = board->MyPlayer();
+    ASSERT_EQ(pupil->CurrentNodeIndex(), 24);
+    auto screenOf = [&](int index) {
+        const Engine::Vector3 p = Engine::Camera::main()->WorldToScreenPoint(board->GetNode(index)->Pos());
+        return Engine::Vector2(p.x, p.y);
+    };
+    // A finger that went down while the travel notice was up, still on the screen and dragging
+    // once the pick begins.
+    pointer_.AtNextFrame().TouchBegin(0, screenOf(28));
+    host_.RunFrames(1);
+    notice->OnClick_Close();
+    ASSERT_TRUE(PlayUntil([&] { return board->IsPickingTravel(); }));
+    pointer_.AtNextFrame().TouchMove(0, screenOf(29));
+    host_.RunFrames(3);
+    EXPECT_TRUE(board->IsPickingTravel());
+    pointer_.AtNextFrame().TouchEnd(0, screenOf(29));
+    host_.RunFrames(2);
+    EXPECT_TRUE(board->IsPickingTravel());
+    EXPECT_EQ(pupil->CurrentNodeIndex(), 24);
+    // A tap on the pupil's panel of the heads-up window (it lies over the board's near corner),
+    // then on the travel corner itself.
+    const Engine::Vector2 panel(160, 90);
+    ASSERT_FALSE(Engine::EventSystem::current()->RaycastAll(panel).empty());
+    pointer_.AtNextFrame().Click(panel);
+    host_.RunFrames(3);
+    EXPECT_TRUE(board->IsPickingTravel());
+    pointer_.AtNextFrame().Click(screenOf(24));
+    host_.RunFrames(3);
+    EXPECT_TRUE(board->IsPickingTravel());
+    EXPECT_EQ(pupil->CurrentNodeIndex(), 24);
+    // A fresh tap on square 28 flies there.
+    pointer_.AtNextFrame().Click(screenOf(28));
+    ASSERT_TRUE(PlayUntil([&] { return pupil->CurrentNodeIndex() == 28; }));
 }
 
 // With equal money the pawn earlier in turn order ranks first.
