@@ -173,6 +173,7 @@ void FbAutoPlayer::TapAt(Engine::Vector2 point, const std::string& action) {
     script_.AtNextFrame().Click(point);
     ++taps_;
     lastAction_ = action;
+    ++actions_[action.rfind("travel", 0) == 0 ? std::string("travel") : action];
     cooldown_ = PauseFrames + 2;  // press and release frames, then the pause
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,6 +71,11 @@ public:
     int Taps() const { return taps_; }
     /// What the last tap was for ("roll", "answer right", "buy", ...).
     const std::string& LastAction() const { return lastAction_; }
+    /// How many taps were for `action` (travel picks count as "travel").
+    int ActionCount(const std::string& action) const {
+        const auto found = actions_.find(action);
+        return found == actions_.end() ? 0 : found->second;
+    }
 
     /// Taps the centre of a UI object now (pressed next frame, released the frame after).
     void Tap(const Engine::SceneObject& object, const std::string& action);
@@ -93,6 +99,7 @@ private:
     int cooldown_ = 0;
     int taps_ = 0;
     std::string lastAction_;
+    std::map<std::string, int> actions_;
     const FbBoardGame* reported_ = nullptr;
 
     bool startedStage_ = false;
