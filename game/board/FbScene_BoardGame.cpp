@@ -2,6 +2,7 @@
 
 #include "framework/shell/KLogger.h"
 #include "framework/shell/KSceneManager.h"
+#include "framework/shell/KWindowManager.h"
 #include "game/board/FbBoardGame.h"
 #include "game/board/FbNetDataCenter.h"
 #include "game/board/FbRoot.h"
@@ -126,6 +127,23 @@ Engine::Routine FbScene_BoardGame::coroutine_backToLobby() {
     if (KSceneManager* manager = KSceneManager::Instance()) {
         manager->ChangeScene<FbScene_Lobby>().FireAndForget("FbScene_BoardGame");
     }
+}
+
+void FbScene_BoardGame::ShowMessageBox(eMessageBoxType mbtype, std::string text,
+                                       std::function<void(eMessageBoxButton)> fun_res) {
+    if (KWindowManager* windows = KWindowManager::Instance()) {
+        windows->ShowMessageBox(mbtype, std::move(text), std::move(fun_res));
+    }
+}
+
+void FbScene_BoardGame::CloseMessageBox(eMessageBoxButton btnType) {
+    if (KWindowManager* windows = KWindowManager::Instance()) {
+        windows->CloseMessageBox(btnType);
+    }
+}
+
+void FbScene_BoardGame::ShowErrorMessage(std::string text, std::function<void(eMessageBoxButton)> fun_res) {
+    ShowMessageBox(eMessageBoxType::None, std::move(text), std::move(fun_res));
 }
 
 void FbScene_BoardGame::Pause(bool pause) {

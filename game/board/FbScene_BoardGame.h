@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "framework/shell/KScene.h"
+#include "framework/shell/eMessageBoxType.h"
 #include "platform/reflect/ReflectDeclare.h"
 #include "platform/resources/Sprite.h"
 #include "platform/routines/Routine.h"
@@ -68,6 +71,12 @@ public:
     void SetTimeScale(float scale);
     float TimeScale() const { return _time_scale; }
     void InitNodes() {}
+    /// Message boxes, passed on to the window manager as they are.
+    void ShowMessageBox(eMessageBoxType mbtype, std::string text,
+                        std::function<void(eMessageBoxButton)> fun_res = nullptr);
+    void CloseMessageBox(eMessageBoxButton btnType = eMessageBoxButton::OK);
+    /// A box of type None.
+    void ShowErrorMessage(std::string text, std::function<void(eMessageBoxButton)> fun_res = nullptr);
 
     FbRoot* Root() const;
     FbBoardGame* CurrentBoardGame() const;
