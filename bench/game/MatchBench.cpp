@@ -7,8 +7,8 @@
 
 #include "game/board/FbBoardGame.h"
 #include "game/screens/FbAutoPlayer.h"
-#include "platform/host/HeadlessHost.h"
 #include "platform/core/Time.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Runtime.h"

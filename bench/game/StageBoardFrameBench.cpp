@@ -1,0 +1,76 @@
+// One windowed frame of the real stage-1 board (the shipped game scene with the heads-up window,
+// a match under way) at 1280 x 720 on the machine's GL, waited on until the GPU is done, against
+// the 16.7 ms budget of a 60 Hz frame.
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <epoxy/gl.h>
+
+#include "framework/shell/KSceneManager.h"
+#include "game/board/FbNetDataCenter.h"
+#include "game/board/FbScene_BoardGame.h"
+#include "platform/log/ScopedLogCapture.h"
+#include "platform/math/Random.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/Runtime.h"
+#include "platform/window/WindowHost.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr auto kBudget = std::chrono::microseconds(16667);
+
+void Render_StageBoardFrame(benchmark::State& state) {
+    Engine::ScopedLogCapture quiet;
+    const char* folder = std::getenv("PENNYROAD_RESOURCES");
+    Engine::Resources::SetFolder(folder ? folder : PENNYROAD_SOURCE_RESOURCES);
+    Engine::Runtime runtime;
+    Engine::Resources::InstallSceneProvider(runtime);
+    Engine::WindowOptions options;
+    options.offscreen = true;
+    options.width = 1280;
+    options.height = 720;
+    options.rememberSize = false;
+    std::unique_ptr<Engine::WindowHost> host;
+    try {
+        host = std::make_unique<Engine::WindowHost>(runtime, options);
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    if (!runtime.LoadScene("Main")) {
+        state.SkipWithError("the game's scene did not load");
+        return;
+    }
+    host->RunFrames(1);
+    Engine::Random::InitState(1);
+    Oskel::Pennyroad::FbNetDataCenter::Stage = 1;
+    Oskel::KSceneManager::Instance()->ChangeScene<Oskel::Pennyroad::FbScene_BoardGame>().FireAndForget(
+        "bench");
+    // The match begins: the computer pawns wait for the pupil's roll, the dice lie on the table.
+    host->RunFrames(120);
+    if (const char* picture = std::getenv("PENNYROAD_BENCH_PICTURE"); picture && *picture) {
+        std::string error;
+        host->SaveScreenshot(picture, error);
+    }
+    glFinish();
+    for (auto _ : state) {
+        host->RunFrame();
+        glFinish();
+    }
+}
+BENCHMARK(Render_StageBoardFrame)->Unit(benchmark::kMillisecond);
+
+void Render_StageBoardFrame_Reference(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto until = std::chrono::steady_clock::now() + kBudget;
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    }
+}
+BENCHMARK(Render_StageBoardFrame_Reference)->Unit(benchmark::kMillisecond);
+
+}  // namespace
