@@ -51,6 +51,42 @@ TEST_F(AutoPlayerScenarioTest, ThePupilPlaysWholeMatchesThroughTheButtonsToTheRe
     }
 }
 
+TEST_F(AutoPlayerScenarioTest, VacationHoldsThePupilForItsNextTurnsUnlessADoubleFreesIt) {
+    ASSERT_TRUE(StartMatch(1, 5));
+    Freeze();
+    MakeCurrent(Pupil());
+    MoveTo(Pupil(), 8);
+    Game()->GetNode(8)->PlayAction(Pupil());  // lands on vacation: locked for 3
+    FbWindow_Vacation* vacation = Scene()->Window_Vacation();
+    ASSERT_TRUE(vacation->IsOpend());
+    vacation->Close();
+    Game()->NextUser();  // the others play first, then the pupil's locked turns come
+    Game()->ChangeState(eBoardGameState::IngameProcess);
+    FbAutoPlayer* pupil = FbAutoPlayer::Install(5, 0, {});
+
+    std::vector<std::string> notices;  // every vacation notice the pupil is shown
+    bool shown = false;
+    const int turn = Game()->Turn();
+    ASSERT_TRUE(host.RunUntil(
+        [&] {
+            if (vacation->IsOpend() && !shown) {
+                notices.push_back(vacation->Setting._info->text);
+            }
+            shown = vacation->IsOpend();
+            return Pupil()->_turn_lock == 0 && Pupil()->CurrentNodeIndex() != 8;
+        },
+        60 * 60 * 20));
+    // One notice per locked turn, counting down, until the lock ran out or a double ended it.
+    const std::vector<std::string> countdown = {"남은 턴 2/3", "남은 턴 1/3"};
+    ASSERT_LE(notices.size(), countdown.size());
+    for (std::size_t k = 0; k < notices.size(); ++k) {
+        EXPECT_EQ(notices[k], countdown[k]);
+    }
+    EXPECT_LE(Game()->Turn() - turn, 3);  // free after at most its next two turns
+    EXPECT_GE(pupil->ActionCount("ok"), static_cast<int>(notices.size()));
+    EXPECT_TRUE(Errors().empty()) << (Errors().empty() ? "" : Errors().front());
+}
+
 TEST_F(AutoPlayerScenarioTest, ACityWithoutAQuestionOffersTheLandAtFullPriceWithOneWarning) {
     ASSERT_TRUE(StartMatch(1));
     Freeze();
