@@ -1,0 +1,42 @@
+// The small effects of the board: the spinner and the mark effect.
+#include "game/board/effects/ParticleRandMark.h"
+#include "game/board/effects/Rotate.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/scene/Runtime.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Transform.h"
+
+#include <gtest/gtest.h>
+
+namespace Oskel::Pennyroad {
+namespace {
+
+TEST(SmallEffectsTest, TheSpinnerTurnsAHundredDegreesASecondFromItsStartAngles) {
+    Engine::Runtime runtime;
+    Engine::HeadlessHost host(runtime, 0.05);
+    Engine::SceneObject* object = Engine::SceneObject::Create("Coin");
+    object->transform()->SetEulerAngles(Engine::Vector3(30, 10, 0));
+    object->AddComponent<Rotate>();
+    host.RunFrames(1);  // starts: records (30, 10, 0)
+    host.RunFrames(10);
+    const Engine::Vector3 euler = object->transform()->eulerAngles();
+    EXPECT_NEAR(euler.x, 30, 0.01f);
+    // The start frame turns too: 11 frames of 0.05 s.
+    EXPECT_NEAR(euler.y, 10 + 100 * 0.05f * 11, 0.05f);
+}
+
+TEST(SmallEffectsTest, TheMarkStretchesItsFirstChildSideways) {
+    Engine::Runtime runtime;
+    Engine::SceneObject* object = Engine::SceneObject::Create("Mark");
+    Engine::SceneObject* first = Engine::SceneObject::Create("First", object->transform());
+    Engine::SceneObject* second = Engine::SceneObject::Create("Second", object->transform());
+    auto* mark = object->AddComponent<ParticleRandMark>();
+    mark->Rot();
+    EXPECT_EQ(first->transform()->localScale(), Engine::Vector3(1.5f, 1, 1));
+    EXPECT_EQ(second->transform()->localScale(), Engine::Vector3(1, 1, 1));
+    // Without children it does nothing.
+    Engine::SceneObject::Create("Bare")->AddComponent<ParticleRandMark>()->Rot();
+}
+
+}  // namespace
+}  // namespace Oskel::Pennyroad
