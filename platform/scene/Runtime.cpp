@@ -698,8 +698,10 @@ void Runtime::Step(double realDeltaSeconds) {
     RunStarts();
     RunFixedSteps();
     RunPass([](Behaviour& b) { b.Update(); }, "Update", Behaviour::kDefaultUpdate);
-    routines_.ResumeDue(Time::time(), Time::realtimeSinceStartup());
+    // Tweens advance in the update pass, before the routines: a routine waiting for a tween
+    // resumes in the frame the tween completes.
     RunSystems(FramePhase::Tweens);
+    routines_.ResumeDue(Time::time(), Time::realtimeSinceStartup());
     RunPass([](Behaviour& b) { b.LateUpdate(); }, "LateUpdate", Behaviour::kDefaultLateUpdate);
     mainThread_->Context()->Drain();
     RunDeferredDestruction();

@@ -37,7 +37,7 @@ class Transform;
 enum class FramePhase {
     Input,      ///< first thing in the frame
     FixedStep,  ///< inside each fixed step, after FixedUpdate (physics, trigger callbacks)
-    Tweens,     ///< after frame routines, before LateUpdate
+    Tweens,     ///< after Update, before frame routines
     Render,     ///< last thing in the frame
 };
 
@@ -52,8 +52,8 @@ enum class FramePhase {
 ///   4. fixed steps of Time::fixedDeltaTime while the scaled time allows: FixedUpdate, then the
 ///      FixedStep systems (physics and its trigger callbacks)
 ///   5. Update, in creation order
-///   6. frame routines whose waits are over, in the order they were started
-///   7. Tween systems
+///   6. Tween systems (so a routine waiting for a tween resumes in the frame it completes)
+///   7. frame routines whose waits are over, in the order they were started
 ///   8. LateUpdate, in creation order
 ///   9. work posted to the main thread's context
 ///  10. deferred destruction, then a scene load asked for during the frame

@@ -62,7 +62,7 @@ TEST_F(FrameLoopTest, OneFrameRunsEveryPhaseInOrder) {
     runtime_.Step(0.05);  // two fixed steps of 0.02 fit
 
     const Journal expected{"Input",     "A.Start",     "A.FixedUpdate", "FixedStep", "A.FixedUpdate",
-                           "FixedStep", "A.Update",    "routine",       "Tweens",    "A.LateUpdate",
+                           "FixedStep", "A.Update",    "Tweens",        "routine",   "A.LateUpdate",
                            "posted",    "B.OnDestroy", "Render"};
     EXPECT_EQ(journal, expected);
 }
