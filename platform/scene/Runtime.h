@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -94,8 +96,9 @@ public:
     /// returns false and changes nothing.
     bool LoadScene(std::string_view name);
     void DontDestroyOnLoad(SceneObject& object);
-    /// Loaded scenes: the survivors' scene first, then the active one.
-    std::vector<Scene*> scenes() const;
+    /// Loaded scenes: the survivors' scene first, then the active one, in a list the runtime keeps
+    /// (each call refreshes it), so that asking allocates nothing.
+    std::span<Scene* const> scenes() const;
 
     // Objects and lifecycle --------------------------------------------------------------------
     /// A new object under `parent`, else at the root of `scene` (the active scene when null).
@@ -159,6 +162,7 @@ private:
         SystemId id;
         FramePhase phase;
         std::function<void()> run;
+        bool removed;
     };
     struct PendingDestroy {
         Ref<Object> object;
@@ -226,7 +230,10 @@ private:
     RoutineScheduler routines_{hookDepth_,
                                [](RoutineScheduler::Owner owner) { return DescribeOwner(owner); }};
 
-    std::vector<System> systems_;
+    std::vector<std::unique_ptr<System>> systems_;
+    int systemsRunning_ = 0;
+    /// What scenes() lists; a member so that listing them allocates nothing.
+    mutable std::array<Scene*, 2> loadedScenes_{};
     SystemId nextSystemId_ = 1;
     std::unique_ptr<MainThreadScope> mainThread_;
     struct ServiceEntry {
