@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // The decoder's implementation lives in this file only. PNG is the one format the resource folder
 // holds, so the others are left out, as is stdio: every read goes through memory.
@@ -15,6 +16,40 @@
 
 namespace Engine {
 
+namespace {
+
+std::uint32_t BigEndian32(const std::uint8_t* at) {
+    return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) | at[3];
+}
+
+/// The file without its empty IDAT chunks, or empty when it has none (the usual case). An empty
+/// IDAT is legal and adds nothing to the picture, but stb_image copies the first one from a buffer
+/// it has not allocated yet (a null pointer: undefined behaviour, which the sanitizers stop on).
+std::vector<std::uint8_t> WithoutEmptyData(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kSignature = 8;
+    constexpr std::size_t kChunkFrame = 12;  // length, type and CRC
+    std::vector<std::uint8_t> kept;
+    std::size_t at = kSignature;
+    std::size_t copiedTo = 0;
+    while (at + kChunkFrame <= bytes.size()) {
+        const std::uint32_t length = BigEndian32(bytes.data() + at);
+        if (length > bytes.size() - at - kChunkFrame)
+            break;  // a damaged chunk: the decoder reports it
+        const bool emptyData = length == 0 && std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0;
+        if (emptyData) {
+            kept.insert(kept.end(), bytes.begin() + static_cast<std::ptrdiff_t>(copiedTo),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(at));
+            copiedTo = at + kChunkFrame;
+        }
+        at += kChunkFrame + length;
+    }
+    if (copiedTo != 0)
+        kept.insert(kept.end(), bytes.begin() + static_cast<std::ptrdiff_t>(copiedTo), bytes.end());
+    return kept;
+}
+
+}  // namespace
+
 PngImage PngImage::Decode(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) {
         throw std::runtime_error("the file is empty");
@@ -22,6 +57,9 @@ PngImage PngImage::Decode(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         throw std::runtime_error("the file is too large");
     }
+    const std::vector<std::uint8_t> cleaned = WithoutEmptyData(bytes);
+    if (!cleaned.empty())
+        bytes = cleaned;
     const int length = static_cast<int>(bytes.size());
     int width = 0;
     int height = 0;
