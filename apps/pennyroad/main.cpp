@@ -12,13 +12,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include "framework/events/KMainContextUtil.h"
 #include "framework/shell/KAssetManager.h"
 #include "framework/shell/KDeploymentSettings.h"
 #include "framework/shell/KLogger.h"
-#include "platform/core/Application.h"
-#include "platform/core/HeadlessHost.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
+#include "platform/host/Application.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/log/LogConsole.h"
 #include "platform/resources/ResourceFolder.h"
 #include "platform/resources/Resources.h"
@@ -103,6 +104,9 @@ int main(int argc, char** argv) {
 
     Engine::Runtime runtime;
     Engine::Resources::InstallSceneProvider(runtime);
+    // The main-thread hand-off compares against the context the runtime installed; recorded before
+    // the first scene loads.
+    Oskel::KMainContextUtil::Install();
 
     // The host: offscreen for a screenshot, a window when there is a display, else headless.
     std::unique_ptr<Engine::WindowHost> window;

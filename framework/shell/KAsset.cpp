@@ -32,11 +32,12 @@ Engine::Object* KAsset::LoadFromResources() const {
     return Engine::Resources::TryLoad(ResourcePath(_assetName), Engine::TypeOf<Engine::Object>());
 }
 
+// Silent, as the synchronous load is: "not there" is an ordinary answer.
 void KAsset::StartResourceLoad(std::function<void(Engine::Object*)> done) const {
     auto& pending = PendingLoads();
     std::erase_if(pending, [](const auto& request) { return request.IsDone(); });
     const auto& request =
-        pending.emplace_back(Engine::Resources::LoadAsync<Engine::Object>(ResourcePath(_assetName)));
+        pending.emplace_back(Engine::Resources::TryLoadAsync<Engine::Object>(ResourcePath(_assetName)));
     request.OnCompleted(std::move(done));
 }
 

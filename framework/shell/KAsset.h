@@ -6,7 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "framework/shell/KEventHandler.h"
+#include "framework/events/KEventHandler.h"
 #include "framework/shell/eAssetType.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
@@ -59,10 +59,12 @@ public:
         std::shared_ptr<bool> alive = alive_;
         StartResourceLoad([this, alive, completion](Engine::Object* loaded) {
             try {
-                T* result = Convert<T>(loaded);
+                // Stored before converting, as the synchronous load does: a record asked for as
+                // the wrong type still holds what was loaded, so later calls find it loaded.
                 if (*alive) {
                     _implAsset = loaded;
                 }
+                T* result = Convert<T>(loaded);
                 Announce(result);
                 completion.TrySetResult(result);
             } catch (...) {

@@ -51,6 +51,18 @@ public:
         return _instance.get();
     }
 
+    /// The instance when there is one, without making one.
+    static T* Existing() {
+        Engine::Runtime* runtime = Engine::Runtime::Current();
+        if (!runtime || (_appIsClosing && _closingRun == runtime->runId())) {
+            return nullptr;
+        }
+        if (_instance && _instanceRun == runtime->runId()) {
+            return _instance.get();
+        }
+        return Engine::FindObjectOfType<T>();
+    }
+
 protected:
     void OnApplicationQuit() override {
         _appIsClosing = true;

@@ -12,18 +12,44 @@ ENGINE_REFLECT_DEFINE(Engine::AudioClip);
 
 namespace Engine {
 
-AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels, int frequency)
-    : Object(std::move(name)), data_(std::move(samples)), channels_(channels), frequency_(frequency) {
-    if (channels < 1 || channels > kMaxChannels) {
+namespace {
+
+void CheckShape(int channels, int frequency) {
+    if (channels < 1 || channels > AudioClip::kMaxChannels) {
         throw std::invalid_argument("AudioClip: " + std::to_string(channels) + " channels (1 to 8 allowed)");
     }
-    if (frequency < 1 || frequency > kMaxFrequency) {
+    if (frequency < 1 || frequency > AudioClip::kMaxFrequency) {
         throw std::invalid_argument("AudioClip: frequency " + std::to_string(frequency) +
                                     " Hz is out of range");
     }
+}
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels, int frequency)
+    : Object(std::move(name)), data_(std::move(samples)), channels_(channels), frequency_(frequency) {
+    CheckShape(channels, frequency);
     if (data_.size() % static_cast<std::size_t>(channels) != 0) {
         throw std::invalid_argument("AudioClip: sample count is not a whole number of frames");
     }
+}
+
+AudioClip::AudioClip(std::string name, std::shared_ptr<const EncodedAudio> encoded)
+    : Object(std::move(name)) {
+    if (!encoded || encoded->frames == 0) {
+        return;
+    }
+    CheckShape(encoded->channels, encoded->frequency);
+    channels_ = encoded->channels;
+    frequency_ = encoded->frequency;
+    encoded_ = std::move(encoded);
+}
+
+std::size_t AudioClip::samples() const {
+    if (encoded_) {
+        return encoded_->frames;
+    }
+    return channels_ > 0 ? data_.size() / static_cast<std::size_t>(channels_) : 0;
 }
 
 float AudioClip::length() const {
@@ -43,11 +69,14 @@ const bool registeredLoader = [] {
     AssetLoaders::Register<AudioClip>(
         {".ogg", ".wav"},
         [](const std::string& file, std::vector<std::uint8_t> bytes) -> std::shared_ptr<const void> {
-            return std::make_shared<const AudioDecoder::Result>(AudioDecoder::Decode(bytes, file));
+            return std::make_shared<const AudioDecoder::Result>(AudioDecoder::Load(std::move(bytes), file));
         },
         [](const std::string&, const std::string& path, const std::shared_ptr<const void>& decoded,
            AssetLoadContext&) {
             const auto& pcm = *static_cast<const AudioDecoder::Result*>(decoded.get());
+            if (pcm.encoded) {
+                return LoadedAsset{std::make_unique<AudioClip>(AssetName(path), pcm.encoded), nullptr};
+            }
             return LoadedAsset{
                 std::make_unique<AudioClip>(AssetName(path), pcm.samples, pcm.channels, pcm.frequency),
                 nullptr};

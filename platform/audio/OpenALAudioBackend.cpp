@@ -1,15 +1,22 @@
 #include "platform/audio/OpenALAudioBackend.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <alsa/asoundlib.h>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDecoder.h"
+#include "platform/audio/AudioStream.h"
 #include "platform/scene/Ref.h"
 
 namespace Engine {
@@ -32,6 +39,52 @@ bool Sounding(ALuint source) {
     return state == AL_PLAYING || state == AL_PAUSED;
 }
 
+/// Mono and stereo go as they are; more channels are folded to mono, which is also what OpenAL can
+/// place in space.
+int OutputChannels(int channels) {
+    return channels == 2 ? 2 : 1;
+}
+
+/// `frames` interleaved float frames of `channels` as the 16-bit PCM OpenAL takes, into `pcm`.
+void ToPcm(std::span<const float> data, std::size_t frames, int channels, std::vector<std::int16_t>& pcm) {
+    const auto in = static_cast<std::size_t>(channels);
+    const auto out = static_cast<std::size_t>(OutputChannels(channels));
+    pcm.resize(frames * out);
+    auto convert = [](float sample) {
+        return static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
+    };
+    if (in <= 2) {
+        std::transform(data.begin(), data.begin() + static_cast<long>(frames * in), pcm.begin(), convert);
+        return;
+    }
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        float sum = 0.0f;
+        for (std::size_t c = 0; c < in; ++c) {
+            sum += data[frame * in + c];
+        }
+        pcm[frame] = convert(sum / static_cast<float>(in));
+    }
+}
+
+ALenum FormatFor(int channels) {
+    return OutputChannels(channels) == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+}
+
+/// ALSA reports a missing sound card with a screen of messages of its own before OpenAL gives up
+/// on it; the one line the audio system logs says all of that.
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+/// OpenAL Soft and ALSA print to standard error when no device opens. They stay quiet unless
+/// whoever runs the program asked for OpenAL's log (ALSOFT_LOGLEVEL), which then shows ALSA's too.
+/// OpenAL reads the variable once, at its first call, so this runs before every device is opened.
+void QuietDriverMessages() {
+    if (std::getenv("ALSOFT_LOGLEVEL") != nullptr) {
+        return;
+    }
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    snd_lib_error_set_handler(&IgnoreAlsaMessage);
+}
+
 }  // namespace
 
 struct OpenALAudioBackend::Impl {
@@ -39,11 +92,35 @@ struct OpenALAudioBackend::Impl {
         Ref<AudioClip> clip;
         ALuint id = 0;
     };
+    /// A streamed clip playing on a voice: the source's queue holds kStreamBuffers buffers decoded
+    /// ahead, each refilled from the reader once OpenAL has played it.
+    struct Stream {
+        Ref<AudioClip> clip;
+        std::unique_ptr<AudioStream> reader;
+        std::array<ALuint, kStreamBuffers> buffers{};
+        /// Clip frames each queued buffer holds, oldest first (a ring of `queuedCount` entries
+        /// from `head`), so the play position can be told from OpenAL's offset into the queue.
+        struct Span {
+            ALuint buffer = 0;
+            std::size_t start = 0;
+            std::size_t frames = 0;
+        };
+        std::array<Span, kStreamBuffers> queued{};
+        std::size_t head = 0;
+        std::size_t queuedCount = 0;
+        /// The reader reached the end and the voice does not loop: nothing more to queue.
+        bool ended = false;
+        /// Clip frame the reader is at.
+        std::size_t position = 0;
+        std::vector<float> scratch;
+        std::vector<std::int16_t> pcm;
+    };
     struct Voice {
         ALuint source = 0;
         ALuint buffer = 0;
         bool paused = false;
         AudioVoiceSettings settings;
+        std::unique_ptr<Stream> stream;
     };
     struct Slot {
         ALuint source = 0;
@@ -66,6 +143,7 @@ struct OpenALAudioBackend::Impl {
         for (auto& [id, voice] : voices) {
             alSourceStop(voice.source);
             alDeleteSources(1, &voice.source);
+            DropStream(voice);
         }
         for (Slot& slot : pool) {
             alSourceStop(slot.source);
@@ -137,31 +215,24 @@ struct OpenALAudioBackend::Impl {
             Release(found->second);
             buffers.erase(found);
         }
-        const auto channels = static_cast<std::size_t>(clip.channels());
-        const std::size_t frames = clip.samples();
-        const auto data = clip.data();
-        // Mono and stereo go as they are; more channels are folded to mono, which is also what
-        // OpenAL can place in space.
-        const std::size_t outChannels = channels == 2 ? 2 : 1;
-        std::vector<std::int16_t> pcm(frames * outChannels);
-        auto toPcm = [](float sample) {
-            return static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
-        };
-        if (channels <= 2) {
-            std::transform(data.begin(), data.end(), pcm.begin(), toPcm);
-        } else {
-            for (std::size_t frame = 0; frame < frames; ++frame) {
-                float sum = 0.0f;
-                for (std::size_t c = 0; c < channels; ++c) {
-                    sum += data[frame * channels + c];
-                }
-                pcm[frame] = toPcm(sum / static_cast<float>(channels));
+        std::vector<std::int16_t> pcm;
+        if (clip.isStreamed()) {
+            // A one-shot of a streamed clip: decoded in full, as short sounds are at load.
+            try {
+                const AudioDecoder::Result whole =
+                    AudioDecoder::Decode(clip.encoded()->bytes, clip.encoded()->file);
+                ToPcm(whole.samples, whole.samples.size() / static_cast<std::size_t>(whole.channels),
+                      whole.channels, pcm);
+            } catch (const std::exception&) {
+                return 0;
             }
+        } else {
+            ToPcm(clip.data(), clip.samples(), clip.channels(), pcm);
         }
         Buffer buffer;
         buffer.clip = Ref<AudioClip>(const_cast<AudioClip*>(&clip));
         alGenBuffers(1, &buffer.id);
-        alBufferData(buffer.id, outChannels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
+        alBufferData(buffer.id, FormatFor(clip.channels()), pcm.data(),
                      static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), clip.frequency());
         buffers.emplace(&clip, buffer);
         return buffer.id;
@@ -177,6 +248,136 @@ struct OpenALAudioBackend::Impl {
                 ++it;
             }
         }
+    }
+
+    /// Decodes the next stretch of the stream into `buffer` and queues it; false when there is
+    /// nothing left to play (the end of a clip that does not loop, or damage).
+    bool QueueNext(Voice& voice, ALuint buffer) {
+        Stream& stream = *voice.stream;
+        const int channels = stream.reader->channels();
+        stream.scratch.resize(kStreamBufferFrames * static_cast<std::size_t>(channels));
+        std::size_t filled = 0;
+        const std::size_t start = stream.position;
+        // A loop goes on from the start in the same buffer, so the seam is not heard.
+        while (filled < kStreamBufferFrames && !stream.ended) {
+            const std::size_t read = stream.reader->Read(
+                std::span<float>(stream.scratch).subspan(filled * static_cast<std::size_t>(channels)));
+            filled += read;
+            stream.position += read;
+            if (read == 0) {
+                if (voice.settings.loop && stream.position > 0 && !stream.reader->failed() &&
+                    stream.reader->Seek(0)) {
+                    stream.position = 0;
+                } else {
+                    stream.ended = true;
+                }
+            }
+        }
+        if (filled == 0) {
+            return false;
+        }
+        ToPcm(stream.scratch, filled, channels, stream.pcm);
+        alBufferData(buffer, FormatFor(channels), stream.pcm.data(),
+                     static_cast<ALsizei>(stream.pcm.size() * sizeof(std::int16_t)),
+                     stream.reader->frequency());
+        alSourceQueueBuffers(voice.source, 1, &buffer);
+        stream.queued[(stream.head + stream.queuedCount) % kStreamBuffers] = {buffer, start, filled};
+        ++stream.queuedCount;
+        return true;
+    }
+
+    /// Empties the source's queue and fills it again from the clip's `frame` on.
+    void RestartStream(Voice& voice, std::size_t frame) {
+        Stream& stream = *voice.stream;
+        alSourceStop(voice.source);
+        alSourcei(voice.source, AL_BUFFER, 0);
+        stream.head = 0;
+        stream.queuedCount = 0;
+        stream.ended = !stream.reader->Seek(frame);
+        stream.position = stream.ended ? 0 : std::min(frame, stream.reader->frames());
+        for (ALuint buffer : stream.buffers) {
+            if (!QueueNext(voice, buffer)) {
+                break;
+            }
+        }
+    }
+
+    /// Hands the buffers OpenAL has played back to the reader, and starts the source again if it
+    /// ran dry while more was coming (a frame long enough to play the whole queue).
+    void Refill(Voice& voice) {
+        Stream& stream = *voice.stream;
+        if (!stream.clip) {
+            // The clip was destroyed: what played it stops, as for decoded clips.
+            alSourceStop(voice.source);
+            voice.paused = false;
+            DropStream(voice);
+            return;
+        }
+        ALint processed = 0;
+        alGetSourcei(voice.source, AL_BUFFERS_PROCESSED, &processed);
+        for (; processed > 0 && stream.queuedCount > 0; --processed) {
+            ALuint buffer = 0;
+            alSourceUnqueueBuffers(voice.source, 1, &buffer);
+            stream.head = (stream.head + 1) % kStreamBuffers;
+            --stream.queuedCount;
+            QueueNext(voice, buffer);
+        }
+        if (!voice.paused && stream.queuedCount > 0 && StateOf(voice.source) == AL_STOPPED) {
+            alSourcePlay(voice.source);
+        }
+    }
+
+    /// Seconds into the streamed clip: OpenAL's offset into the queue, from the queued buffers'
+    /// places in the clip.
+    double StreamTime(const Voice& voice) const {
+        const Stream& stream = *voice.stream;
+        ALint offset = 0;
+        alGetSourcei(voice.source, AL_SAMPLE_OFFSET, &offset);
+        auto remaining = static_cast<std::size_t>(std::max(offset, 0));
+        for (std::size_t i = 0; i < stream.queuedCount; ++i) {
+            const Stream::Span& span = stream.queued[(stream.head + i) % kStreamBuffers];
+            if (remaining < span.frames || i + 1 == stream.queuedCount) {
+                return static_cast<double>(span.start + std::min(remaining, span.frames)) /
+                       stream.reader->frequency();
+            }
+            remaining -= span.frames;
+        }
+        return 0.0;
+    }
+
+    void DropStream(Voice& voice) {
+        if (!voice.stream) {
+            return;
+        }
+        alSourcei(voice.source, AL_BUFFER, 0);
+        alDeleteBuffers(static_cast<ALsizei>(kStreamBuffers), voice.stream->buffers.data());
+        voice.stream.reset();
+    }
+
+    void PlayStreamed(Voice& voice, const AudioClip& clip, const AudioVoiceSettings& settings,
+                      double startSeconds) {
+        alSourceStop(voice.source);
+        alSourcei(voice.source, AL_BUFFER, 0);
+        voice.buffer = 0;
+        voice.settings = settings;
+        voice.paused = false;
+        if (!voice.stream || voice.stream->clip.get() != &clip) {
+            DropStream(voice);
+            auto reader = AudioStream::Open(clip.encoded(), nullptr);
+            if (!reader) {
+                return;
+            }
+            voice.stream = std::make_unique<Stream>();
+            voice.stream->clip = Ref<AudioClip>(const_cast<AudioClip*>(&clip));
+            voice.stream->reader = std::move(reader);
+            alGenBuffers(static_cast<ALsizei>(kStreamBuffers), voice.stream->buffers.data());
+        }
+        // The source loops by refilling its queue from the start, not by OpenAL's looping.
+        ApplyTo(voice.source, settings, 1.0f, false);
+        const double seconds = std::clamp(startSeconds, 0.0, static_cast<double>(clip.length()));
+        // The first buffers are decoded here, so the sound starts in this frame with no gap.
+        RestartStream(voice, static_cast<std::size_t>(seconds * clip.frequency()));
+        alSourcePlay(voice.source);
     }
 
     Slot& FreeSlot() {
@@ -200,6 +401,7 @@ struct OpenALAudioBackend::Impl {
 };
 
 std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::Open(std::string* error, const char* device) {
+    QuietDriverMessages();
     auto impl = std::make_unique<Impl>();
     impl->device = alcOpenDevice(device);
     if (!impl->device) {
@@ -232,7 +434,7 @@ AudioVoiceId OpenALAudioBackend::CreateVoice() {
         return 0;
     }
     const AudioVoiceId id = impl_->nextVoice++;
-    impl_->voices.emplace(id, voice);
+    impl_->voices.emplace(id, std::move(voice));
     return id;
 }
 
@@ -242,6 +444,7 @@ void OpenALAudioBackend::DestroyVoice(AudioVoiceId id) {
         return;
     }
     Stop(id);
+    impl_->DropStream(*voice);
     alDeleteSources(1, &voice->source);
     impl_->voices.erase(id);
 }
@@ -252,7 +455,15 @@ void OpenALAudioBackend::Play(AudioVoiceId id, const AudioClip& clip, const Audi
     if (!voice || clip.isEmpty()) {
         return;
     }
+    if (clip.isStreamed()) {
+        impl_->PlayStreamed(*voice, clip, settings, startSeconds);
+        return;
+    }
+    impl_->DropStream(*voice);
     const ALuint buffer = impl_->BufferFor(clip);
+    if (buffer == 0) {
+        return;
+    }
     alSourceStop(voice->source);
     alSourcei(voice->source, AL_BUFFER, static_cast<ALint>(buffer));
     voice->buffer = buffer;
@@ -270,6 +481,9 @@ void OpenALAudioBackend::PlayOneShot(AudioVoiceId id, const AudioClip& clip,
         return;
     }
     const ALuint buffer = impl_->BufferFor(clip);
+    if (buffer == 0) {
+        return;
+    }
     Impl::Slot& slot = impl_->FreeSlot();
     alSourcei(slot.source, AL_BUFFER, static_cast<ALint>(buffer));
     slot.buffer = buffer;
@@ -287,6 +501,13 @@ void OpenALAudioBackend::Stop(AudioVoiceId id) {
     }
     alSourceStop(voice->source);
     voice->paused = false;
+    if (voice->stream) {
+        // Unqueued, so the source reads as stopped and its time as 0; the reader stays for a replay.
+        alSourcei(voice->source, AL_BUFFER, 0);
+        voice->stream->head = 0;
+        voice->stream->queuedCount = 0;
+        voice->stream->ended = true;
+    }
     for (Impl::Slot& slot : impl_->pool) {
         if (slot.owner == id) {
             alSourceStop(slot.source);
@@ -336,7 +557,7 @@ void OpenALAudioBackend::Apply(AudioVoiceId id, const AudioVoiceSettings& settin
         return;
     }
     voice->settings = settings;
-    impl_->ApplyTo(voice->source, settings, 1.0f, settings.loop);
+    impl_->ApplyTo(voice->source, settings, 1.0f, settings.loop && !voice->stream);
     for (const Impl::Slot& slot : impl_->pool) {
         if (slot.owner == id) {
             impl_->ApplyTo(slot.source, settings, slot.volumeScale, false);
@@ -359,15 +580,31 @@ double OpenALAudioBackend::Time(AudioVoiceId id) const {
     if (!voice || !Sounding(voice->source)) {
         return 0.0;
     }
+    if (voice->stream) {
+        return impl_->StreamTime(*voice);
+    }
     ALfloat seconds = 0.0f;
     alGetSourcef(voice->source, AL_SEC_OFFSET, &seconds);
     return seconds;
 }
 
 void OpenALAudioBackend::SetTime(AudioVoiceId id, double seconds) {
-    const Impl::Voice* voice = impl_->Find(id);
-    if (voice && Sounding(voice->source)) {
+    Impl::Voice* voice = impl_->Find(id);
+    if (!voice || !Sounding(voice->source)) {
+        return;
+    }
+    if (!voice->stream) {
         alSourcef(voice->source, AL_SEC_OFFSET, static_cast<float>(std::max(seconds, 0.0)));
+        return;
+    }
+    const bool paused = StateOf(voice->source) == AL_PAUSED;
+    const double length =
+        static_cast<double>(voice->stream->reader->frames()) / voice->stream->reader->frequency();
+    impl_->RestartStream(*voice, static_cast<std::size_t>(std::clamp(seconds, 0.0, length) *
+                                                          voice->stream->reader->frequency()));
+    alSourcePlay(voice->source);
+    if (paused) {
+        alSourcePause(voice->source);
     }
 }
 
@@ -389,8 +626,13 @@ void OpenALAudioBackend::SetListener(const Vector3& position, const Vector3& for
 }
 
 void OpenALAudioBackend::Advance(double) {
-    // The device mixes on its own thread; a frame only hands back finished one-shot sources and
-    // frees the buffers of clips that are gone.
+    // The device mixes on its own thread; a frame refills the streams' queues, hands back finished
+    // one-shot sources and frees the buffers of clips that are gone.
+    for (auto& [id, voice] : impl_->voices) {
+        if (voice.stream) {
+            impl_->Refill(voice);
+        }
+    }
     for (Impl::Slot& slot : impl_->pool) {
         if (slot.owner != 0 && !Sounding(slot.source)) {
             slot.owner = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -9,8 +10,13 @@ namespace Engine {
 
 /// Real output through OpenAL Soft: one OpenAL source per voice for its main clip, and a shared
 /// pool of sources for one-shots so they overlap (when the pool runs dry the oldest one-shot gives
-/// its source up). Clips become OpenAL buffers on first play and are freed once the clip is
-/// destroyed. OpenAL's axes are right-handed, so z is mirrored on the way in.
+/// its source up). Decoded clips become OpenAL buffers on first play and are freed once the clip is
+/// destroyed. A streamed clip plays through a queue of kStreamBuffers buffers on its voice's
+/// source, decoded ahead and refilled once a frame (Advance); the first ones are decoded by Play,
+/// so the sound starts at once. OpenAL's axes are right-handed, so z is mirrored on the way in.
+///
+/// With no sound device, ALSA and OpenAL Soft would print pages of errors on standard error;
+/// they are silenced (AudioSystem logs one line) unless ALSOFT_LOGLEVEL is set.
 class OpenALAudioBackend : public AudioBackend {
 public:
     /// Opens the output device named `device`, or the default one (OpenAL Soft's configuration
@@ -40,9 +46,14 @@ public:
 
     /// Sources kept for one-shots across all voices.
     static constexpr int kOneShotPool = 32;
+    /// A streamed voice's queue: 4 × 8192 frames is about 0.7 s ahead at 44.1 kHz, more than any
+    /// frame takes; a longer stall is heard as a gap, after which the stream goes on.
+    static constexpr std::size_t kStreamBuffers = 4;
+    static constexpr std::size_t kStreamBufferFrames = 8192;
 
 private:
     struct Impl;
+
     explicit OpenALAudioBackend(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

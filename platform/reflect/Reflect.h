@@ -25,6 +25,14 @@
 // in the description must be registered too. Overloaded member functions are described with their
 // signature, as Boost.Describe allows: ((int (int)) Add, (int (int, int)) Add).
 //
+// A record nested in a class (a component's settings) is described inside itself with
+// BOOST_DESCRIBE_CLASS and registered like any other, by its qualified name, before its owner:
+//     ENGINE_REFLECT(Oskel::Pennyroad::FbBoardGame::NSetting);
+//     ENGINE_REFLECT(Oskel::Pennyroad::FbBoardGame);
+// (so it must be public). A described class or enumeration that is not registered does not compile
+// where the reflection meets it: it would otherwise be an opaque field, copied whole by
+// Instantiate with its references still pointing at the template.
+//
 // ENGINE_REFLECT spells the qualified name the registry uses, so give it the full namespace path.
 // It belongs right after the type, in the same header: every file that uses the type must see the
 // registration, or that file would treat the type as an unregistered one. (A type defined inside a

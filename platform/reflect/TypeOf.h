@@ -35,6 +35,8 @@ struct Reflection {};
 /// their described TypeInfo; the primitives, std::string, std::vector, std::array, C arrays,
 /// std::map, std::unordered_map, std::optional, std::shared_ptr and std::unique_ptr are recognised
 /// with their element types; anything else is an opaque type that can only be created and copied.
+/// A class or enumeration described with Boost.Describe but not registered does not compile here:
+/// it would otherwise pass as opaque without a word.
 /// The first call builds the TypeInfo and registers it by name; later calls return it.
 template <class T>
 const TypeInfo& TypeOf();
@@ -44,6 +46,19 @@ namespace detail {
 template <class T>
 concept Reflected = requires {
     { Reflection<T>::Get() } -> std::same_as<const TypeInfo&>;
+};
+
+// Whether Boost.Describe describes T. Its macros declare these functions next to the type, found by
+// argument-dependent lookup on T** (a pointer to a derived class's pointer does not convert, so a
+// class does not inherit its base's description); asking here keeps Boost.Describe itself out of
+// this header.
+template <class T>
+concept DescribedClass = std::is_class_v<T> && requires {
+    boost_base_descriptor_fn(static_cast<T**>(nullptr));
+};
+template <class T>
+concept DescribedEnum = std::is_enum_v<T> && requires {
+    boost_enum_descriptor_fn(static_cast<T**>(nullptr));
 };
 
 // ---- recognising the standard containers -------------------------------------------------------
@@ -627,6 +642,15 @@ const TypeInfo& TypeOf() {
     if constexpr (detail::Reflected<Type>) {
         return Reflection<Type>::Get();
     } else {
+        // A described type that is not registered would be opaque here: copied whole and never
+        // looked into, so a record of Ref<>s inside a template would keep pointing at the template
+        // in every copy. Refused instead; nested records are registered right after their owner.
+        static_assert(!detail::DescribedClass<Type>,
+                      "this class is described with Boost.Describe but not registered: add "
+                      "ENGINE_REFLECT(its::qualified::Name) after it (see platform/reflect/Reflect.h)");
+        static_assert(!detail::DescribedEnum<Type>,
+                      "this enumeration is described with Boost.Describe but not registered: add "
+                      "ENGINE_REFLECT(its::qualified::Name) after it (see platform/reflect/Reflect.h)");
         return detail::BuiltInType<Type>();
     }
 }

@@ -5,10 +5,10 @@
 
 namespace Engine {
 
+class Camera;
 class Light;
-class MeshRenderer;
+class MeshRendererBase;
 class ParticleSystem;
-class SkinnedMeshRenderer;
 class SpriteMask;
 class SpriteRenderer;
 class TextMesh;
@@ -32,13 +32,15 @@ public:
     /// The registry of the running engine, or null without one.
     static RenderRegistry* Current();
 
-    std::vector<MeshRenderer*> meshRenderers;
-    std::vector<SkinnedMeshRenderer*> skinnedMeshRenderers;
+    /// Mesh renderers of both kinds (MeshRenderer and SkinnedMeshRenderer), in the order they started.
+    std::vector<MeshRendererBase*> meshRenderers;
     std::vector<SpriteRenderer*> spriteRenderers;
     std::vector<SpriteMask*> spriteMasks;
     std::vector<TextMesh*> textMeshes;
     std::vector<ParticleSystem*> particleSystems;
     std::vector<Light*> lights;
+    /// Running cameras, in the order they were enabled.
+    std::vector<Camera*> cameras;
 };
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -30,6 +31,11 @@ public:
     /// gives, cached from then on.
     virtual Object* Share(const std::string& file, const TypeInfo& type,
                           const std::function<std::unique_ptr<Object>()>& make) = 0;
+    /// The bytes of the file named `file` + `suffix` beside the asset's own ("Panel.png.json"),
+    /// read under the same rules as assets; nullopt when there is none. Throws std::exception with
+    /// a reason when it is there but cannot be read.
+    virtual std::optional<std::vector<std::uint8_t>> ReadCompanion(const std::string& file,
+                                                                   const std::string& suffix) = 0;
 };
 
 /// How one asset type is read from the resource folder. The work is split in two so that

@@ -1,10 +1,14 @@
 #include "platform/resources/AssetLoaders.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/json/JsonDocument.h"
+#include "platform/log/LogConsole.h"
 #include "platform/resources/PngImage.h"
+#include "platform/resources/ResourceSceneFiles.h"
 #include "platform/resources/Sprite.h"
 #include "platform/resources/TextAsset.h"
 #include "platform/resources/Texture2D.h"
@@ -12,7 +16,6 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scenefile/SceneFileDocument.h"
 #include "platform/scenefile/SceneFileReader.h"
-#include "platform/scenefile/SceneFileSources.h"
 
 namespace Engine {
 
@@ -33,6 +36,58 @@ Texture2D* SharedTexture(const std::string& file, const std::string& path, const
     return static_cast<Texture2D*>(context.Share(file, TypeOf<Texture2D>(), [&] {
         return std::make_unique<Texture2D>(AssetName(path), image.width, image.height, image.pixels);
     }));
+}
+
+/// The border of a sprite from the file beside its picture ("Panel.png.json": {"border": [left,
+/// bottom, right, top]} in pixels). A file that is not that is reported and the sprite has no
+/// border, so a typo never costs the picture itself.
+Vector4 ReadBorder(const std::string& file, const PngImage& image, AssetLoadContext& context) {
+    const std::string sidecar = file + ".json";
+    try {
+        const auto bytes = context.ReadCompanion(file, ".json");
+        if (!bytes) {
+            return {};
+        }
+        std::string parseError;
+        const auto parsed = JsonDocument::Parse(
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &parseError);
+        if (!parsed) {
+            throw std::runtime_error(parseError);
+        }
+        const auto& json = *parsed;
+        if (!json.is_object()) {
+            throw std::runtime_error("it is not a JSON object");
+        }
+        for (const auto& [key, value] : json.items()) {
+            if (key != "border") {
+                throw std::runtime_error("unknown key \"" + key + "\" (only \"border\" is read)");
+            }
+        }
+        const auto border = json.find("border");
+        if (border == json.end()) {
+            return {};
+        }
+        if (!border->is_array() || border->size() != 4) {
+            throw std::runtime_error("\"border\" must be [left, bottom, right, top]");
+        }
+        float edges[4] = {};
+        for (std::size_t i = 0; i < 4; ++i) {
+            const auto& edge = (*border)[i];
+            if (!edge.is_number() || !std::isfinite(edge.get<double>()) || edge.get<double>() < 0.0) {
+                throw std::runtime_error("\"border\" edges must be pixel widths of 0 or more");
+            }
+            edges[i] = edge.get<float>();
+        }
+        if (edges[0] + edges[2] > static_cast<float>(image.width) ||
+            edges[1] + edges[3] > static_cast<float>(image.height)) {
+            throw std::runtime_error("the border is wider than the " + std::to_string(image.width) + "x" +
+                                     std::to_string(image.height) + " picture");
+        }
+        return {edges[0], edges[1], edges[2], edges[3]};
+    } catch (const std::exception& failure) {
+        LogConsole::Error(sidecar + ": " + failure.what() + "; the sprite has no border");
+        return {};
+    }
 }
 
 void AddBuiltIns(std::vector<std::shared_ptr<const AssetLoader>>& loaders) {
@@ -71,7 +126,10 @@ void AddBuiltIns(std::vector<std::shared_ptr<const AssetLoader>>& loaders) {
             const auto& image = *static_cast<const PngImage*>(decoded.get());
             Texture2D* texture = SharedTexture(file, path, image, context);
             const Rect whole(0.0f, 0.0f, static_cast<float>(image.width), static_cast<float>(image.height));
-            return LoadedAsset{std::make_unique<Sprite>(AssetName(path), texture, whole), nullptr};
+            const Vector4 border = ReadBorder(file, image, context);
+            return LoadedAsset{std::make_unique<Sprite>(AssetName(path), texture, whole, Vector2{0.5f, 0.5f},
+                                                        Sprite::kDefaultPixelsPerUnit, border),
+                               nullptr};
         });
     add(
         typeid(SceneObject), TypeOf<SceneObject>(), {".prefab"},
@@ -90,7 +148,7 @@ void AddBuiltIns(std::vector<std::shared_ptr<const AssetLoader>>& loaders) {
             if (!runtime) {
                 throw std::runtime_error("templates need a running engine");
             }
-            SceneFileReader reader(SceneFileSources::FromResources());
+            SceneFileReader reader(ResourceSceneFiles::Sources());
             SceneObject* root = reader.ReadPrefab(*static_cast<const SceneFileDocument*>(decoded.get()),
                                                   runtime->assetScene(), path);
             if (!root) {

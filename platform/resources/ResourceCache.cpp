@@ -9,8 +9,10 @@
 #include <unordered_set>
 
 #include "platform/log/LogConsole.h"
+#include "platform/reflect/ObjectReferences.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/resources/AssetLoaders.h"
+#include "platform/resources/ResourceSceneFiles.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Runtime.h"
@@ -18,7 +20,6 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scenefile/SceneFileDocument.h"
 #include "platform/scenefile/SceneFileReader.h"
-#include "platform/scenefile/SceneFileSources.h"
 #include "platform/tasks/SynchronizationContext.h"
 #include "platform/tasks/ThreadPool.h"
 
@@ -129,44 +130,12 @@ std::string TypeName(const TypeInfo& type) {
 
 /// Counts the references held by the fields of `value` that point at `inside`.
 std::size_t CountInnerReferences(const ValueRef& value, const std::unordered_set<const Object*>& inside) {
-    switch (value.Type()->Kind()) {
-        case TypeKind::ObjectRef: {
-            const Object* target = value.ReferencedObject();
-            return target && inside.contains(target) ? 1 : 0;
-        }
-        case TypeKind::Class: {
-            std::size_t count = 0;
-            for (const FieldInfo* field : value.Type()->Fields()) {
-                count += CountInnerReferences(field->Ref(value), inside);
-            }
-            return count;
-        }
-        case TypeKind::Vector:
-        case TypeKind::Array: {
-            const TypeInfo& element = *value.Type()->ElementType();
-            if (element.Kind() == TypeKind::Primitive || element.Kind() == TypeKind::String) {
-                return 0;
-            }
-            std::size_t count = 0;
-            for (std::size_t i = 0, n = value.Count(); i < n; ++i) {
-                count += CountInnerReferences(value.Element(i), inside);
-            }
-            return count;
-        }
-        case TypeKind::Map: {
-            std::size_t count = 0;
-            for (const auto& entry : value.Entries()) {
-                count += CountInnerReferences(entry.second, inside);
-            }
-            return count;
-        }
-        case TypeKind::Optional: {
-            const ValueRef held = value.OptionalValue();
-            return held ? CountInnerReferences(held, inside) : 0;
-        }
-        default:
-            return 0;
-    }
+    std::size_t count = 0;
+    ForEachObjectReference(value, [&](const ValueRef& reference) {
+        const Object* target = reference.ReferencedObject();
+        count += target && inside.contains(target) ? 1 : 0;
+    });
+    return count;
 }
 
 void CollectTree(SceneObject& object, std::vector<SceneObject*>& objects) {
@@ -395,7 +364,21 @@ Object* ResourceCache::Load(std::string_view path, const TypeInfo& type, std::st
     return Create(resolved, decoded, error);
 }
 
-std::shared_ptr<ResourceRequestState> ResourceCache::LoadAsync(std::string_view path, const TypeInfo& type) {
+namespace {
+
+/// A failed asynchronous load: logged, or kept in the request for a silent one.
+void ReportAsyncFailure(ResourceRequestState& state, const std::string& error, bool logFailures) {
+    if (logFailures) {
+        LogConsole::Error("Resources.LoadAsync: " + error);
+    } else {
+        state.error = error;
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<ResourceRequestState> ResourceCache::LoadAsync(std::string_view path, const TypeInfo& type,
+                                                               bool logFailures) {
     auto state = std::make_shared<ResourceRequestState>();
     state->path = std::string(path);
     const std::shared_ptr<SynchronizationContext> main = runtime_.mainContext().shared_from_this();
@@ -404,7 +387,7 @@ std::shared_ptr<ResourceRequestState> ResourceCache::LoadAsync(std::string_view 
     Resolved resolved;
     std::string error;
     if (!Resolve(path, type, resolved, error)) {
-        LogConsole::Error("Resources.LoadAsync: " + error);
+        ReportAsyncFailure(*state, error, logFailures);
         main->Post([state] { state->Complete(nullptr); });
         return state;
     }
@@ -413,7 +396,7 @@ std::shared_ptr<ResourceRequestState> ResourceCache::LoadAsync(std::string_view 
         main->Post([state, asset = Ref<Object>(cached)] { state->Complete(asset.get()); });
         return state;
     }
-    auto work = [resolved, state, main, alive] {
+    auto work = [resolved, state, main, alive, logFailures] {
         std::shared_ptr<const void> decoded;
         std::string failure;
         try {
@@ -425,9 +408,9 @@ std::shared_ptr<ResourceRequestState> ResourceCache::LoadAsync(std::string_view 
         state->progress.store(0.9f);
         // Work posted after the run ended is dropped by the closed context; the cache check covers
         // a runtime that is being torn down while the context still drains.
-        main->Post([resolved, decoded = std::move(decoded), failure, state, alive] {
+        main->Post([resolved, decoded = std::move(decoded), failure, state, alive, logFailures] {
             if (const auto cache = alive.lock()) {
-                (*cache)->FinishAsync(resolved, decoded, failure, state);
+                (*cache)->FinishAsync(resolved, decoded, failure, state, logFailures);
             }
         });
     };
@@ -440,21 +423,21 @@ std::shared_ptr<ResourceRequestState> ResourceCache::LoadAsync(std::string_view 
 
 void ResourceCache::FinishAsync(const Resolved& resolved, std::shared_ptr<const void> decoded,
                                 const std::string& decodeError,
-                                const std::shared_ptr<ResourceRequestState>& state) {
+                                const std::shared_ptr<ResourceRequestState>& state, bool logFailures) {
     // Another load may have made the asset meanwhile; the cache keeps one object per file and type.
     if (Object* cached = Find(resolved.file, resolved.loader->type)) {
         state->Complete(cached);
         return;
     }
     if (!decodeError.empty()) {
-        LogConsole::Error("Resources.LoadAsync: " + decodeError);
+        ReportAsyncFailure(*state, decodeError, logFailures);
         state->Complete(nullptr);
         return;
     }
     std::string error;
     Object* asset = Create(resolved, decoded, error);
     if (!asset) {
-        LogConsole::Error("Resources.LoadAsync: " + error);
+        ReportAsyncFailure(*state, error, logFailures);
     }
     state->Complete(asset);
 }
@@ -546,6 +529,23 @@ std::string ResourceCache::PathOf(const Object* asset) const {
     return it == byObject_.end() ? std::string() : it->second->loadPath;
 }
 
+std::optional<std::vector<std::uint8_t>> ResourceCache::ReadCompanion(const std::string& file,
+                                                                      const std::string& suffix) {
+    const std::filesystem::path folder = Resources::Folder();
+    std::string error;
+    if (folder.empty() || !CheckPath(file + suffix, error)) {
+        return std::nullopt;
+    }
+    const std::filesystem::path companion = folder / (file + suffix);
+    if (!IsRegularFile(companion)) {
+        return std::nullopt;
+    }
+    if (!IsInside(companion, folder)) {
+        throw std::runtime_error(file + suffix + " points outside the resource folder");
+    }
+    return ReadBytes(companion);
+}
+
 bool ResourceCache::BuildScene(std::string_view name) {
     std::string error;
     const std::string path = "Scenes/" + std::string(name) + ".scene";
@@ -570,7 +570,7 @@ bool ResourceCache::BuildScene(std::string_view name) {
         LogConsole::Error("LoadScene: " + error);
         return false;
     }
-    SceneFileReader reader(SceneFileSources::FromResources());
+    SceneFileReader reader(ResourceSceneFiles::Sources());
     if (!reader.ReadScene(*document, runtime_.activeScene())) {
         LogConsole::Error("LoadScene: " + reader.error());
         return false;

@@ -32,7 +32,9 @@ public:
 
     /// Null with the reason in `error` on failure.
     Object* Load(std::string_view path, const TypeInfo& type, std::string& error);
-    std::shared_ptr<ResourceRequestState> LoadAsync(std::string_view path, const TypeInfo& type);
+    /// A failure is logged when `logFailures`, else only kept in the request's `error`.
+    std::shared_ptr<ResourceRequestState> LoadAsync(std::string_view path, const TypeInfo& type,
+                                                    bool logFailures);
     std::size_t UnloadUnusedAssets();
     std::string PathOf(const Object* asset) const;
 
@@ -42,6 +44,8 @@ public:
 
     Object* Share(const std::string& file, const TypeInfo& type,
                   const std::function<std::unique_ptr<Object>()>& make) override;
+    std::optional<std::vector<std::uint8_t>> ReadCompanion(const std::string& file,
+                                                           const std::string& suffix) override;
 
     /// Number of cached assets (templates included).
     std::size_t size() const { return entries_.size(); }
@@ -69,7 +73,8 @@ private:
     Object* Adopt(const Resolved& resolved, LoadedAsset loaded);
     Object* Create(const Resolved& resolved, const std::shared_ptr<const void>& decoded, std::string& error);
     void FinishAsync(const Resolved& resolved, std::shared_ptr<const void> decoded,
-                     const std::string& decodeError, const std::shared_ptr<ResourceRequestState>& state);
+                     const std::string& decodeError, const std::shared_ptr<ResourceRequestState>& state,
+                     bool logFailures);
     bool IsReferenced(const Entry& entry) const;
     bool BuildScene(std::string_view name);
 

@@ -14,6 +14,8 @@ namespace Engine {
 /// The shared state of one asynchronous load. Only `progress` is touched off the main thread.
 struct ResourceRequestState {
     std::string path;
+    /// Why the load gave null, for silent loads (Resources::TryLoadAsync); empty otherwise.
+    std::string error;
     std::atomic<float> progress{0.0f};
     bool done = false;
     Ref<Object> asset;
@@ -54,6 +56,8 @@ public:
     T* asset() const { return dynamic_cast<T*>(state_->asset.get()); }
     T* Result() const { return asset(); }
     const std::string& path() const { return state_->path; }
+    /// After a failed silent load (Resources::TryLoadAsync), why it failed; empty otherwise.
+    const std::string& error() const { return state_->error; }
 
     /// Runs `continuation` with the asset (or null) on the main thread when the load completes, or at
     /// once when it already has.

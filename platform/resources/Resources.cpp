@@ -86,11 +86,22 @@ Object* Resources::TryLoad(std::string_view path, const TypeInfo& type, std::str
 
 std::shared_ptr<ResourceRequestState> Resources::LoadAsync(std::string_view path, const TypeInfo& type) {
     if (ResourceCache* cache = CurrentCache("Resources.LoadAsync")) {
-        return cache->LoadAsync(path, type);
+        return cache->LoadAsync(path, type, true);
     }
     // Without an engine nothing would ever complete it; it is failed at once instead.
     auto state = std::make_shared<ResourceRequestState>();
     state->path = std::string(path);
+    state->Complete(nullptr);
+    return state;
+}
+
+std::shared_ptr<ResourceRequestState> Resources::TryLoadAsync(std::string_view path, const TypeInfo& type) {
+    if (Runtime* runtime = Runtime::Current()) {
+        return runtime->Service<ResourceCache>().LoadAsync(path, type, false);
+    }
+    auto state = std::make_shared<ResourceRequestState>();
+    state->path = std::string(path);
+    state->error = "loading '" + std::string(path) + "' needs a running engine";
     state->Complete(nullptr);
     return state;
 }

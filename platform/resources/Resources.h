@@ -63,6 +63,13 @@ public:
         return ResourceRequest<T>(LoadAsync(path, TypeOf<T>()));
     }
     static std::shared_ptr<ResourceRequestState> LoadAsync(std::string_view path, const TypeInfo& type);
+    /// As LoadAsync, but silent, as TryLoad is: a request that completes with null has the reason
+    /// in its `error()` instead of a log line, for callers to whom "not there" is an answer.
+    template <class T>
+    static ResourceRequest<T> TryLoadAsync(std::string_view path) {
+        return ResourceRequest<T>(TryLoadAsync(path, TypeOf<T>()));
+    }
+    static std::shared_ptr<ResourceRequestState> TryLoadAsync(std::string_view path, const TypeInfo& type);
 
     /// Frees the cached assets nothing references (see above); returns how many were freed.
     static std::size_t UnloadUnusedAssets();

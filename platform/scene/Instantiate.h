@@ -9,9 +9,10 @@ namespace Engine {
 class Transform;
 
 /// Copies `original` and its whole subtree: names, active flags, layers, tags, transforms and
-/// every component. A component's described fields
-/// are copied; a reference that points into the copied tree is pointed at the copy, every other
-/// reference is kept; fields that are not described start from their defaults. The copy's
+/// every component. A component's serialized fields (platform/reflect/ObjectReferences.h) are
+/// copied; a reference that points into the copied tree, wherever it sits in them (nested records,
+/// containers, optionals), is pointed at the copy, every other reference is kept; fields that are
+/// not described, or whose type the reflection cannot see into, start from their defaults. The copy's
 /// behaviours wake together once the whole tree is built, as a loaded scene does.
 ///
 /// With `parent`, the copy goes under it with the original's local placement; without one, it

@@ -10,10 +10,14 @@
 
 namespace Engine {
 
-/// Simple: the sprite stretched over the rectangle. Filled: only `fillAmount` of it, cut along
-/// `fillMethod` (gauges, timers).
-enum class ImageType { Simple, Filled };
-BOOST_DESCRIBE_ENUM(ImageType, Simple, Filled)
+struct UITextureSource;
+
+/// Simple: the sprite stretched over the rectangle. Sliced: nine pieces by the sprite's border, so
+/// a small picture makes a panel or button of any size: the corners keep their size, the edges
+/// stretch along their length and the centre both ways (a sprite without a border draws as
+/// Simple). Filled: only `fillAmount` of it, cut along `fillMethod` (gauges, timers).
+enum class ImageType { Simple, Filled, Sliced };
+BOOST_DESCRIBE_ENUM(ImageType, Simple, Filled, Sliced)
 
 /// Horizontal and Vertical fill from the origin edge (origin 0: left / bottom, 1: right / top).
 /// Radial360 sweeps around the centre, starting at the top (origin 0), right (1), bottom (2) or
@@ -33,14 +37,20 @@ public:
     /// 0 to 1 (clamped when drawn).
     float fillAmount = 1.0f;
     bool fillClockwise = true;
+    /// Sliced: draw the centre piece (off for frames that show what is behind them).
+    bool fillCenter = true;
 
     void Populate(UIMeshBuilder& builder) override;
 
 private:
+    void PopulateSliced(UIMeshBuilder& builder, const UITextureSource& texture, const Rect& rect,
+                        const Rect& uv, const Sprite& picture);
+
     bool reportedMissing_ = false;
 
-    BOOST_DESCRIBE_CLASS(Image, (Graphic), (sprite, type, fillMethod, fillOrigin, fillAmount, fillClockwise),
-                         (), ())
+    BOOST_DESCRIBE_CLASS(Image, (Graphic),
+                         (sprite, type, fillMethod, fillOrigin, fillAmount, fillClockwise, fillCenter), (),
+                         ())
 };
 
 }  // namespace Engine

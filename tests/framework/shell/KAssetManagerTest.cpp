@@ -8,12 +8,12 @@
 #include <typeinfo>
 #include <vector>
 
+#include "framework/events/KEventHandler.h"
 #include "framework/shell/KAssetManager.h"
-#include "framework/shell/KEventHandler.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/HeadlessHost.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Runtime.h"
@@ -160,6 +160,60 @@ TEST_F(KAssetManagerTest, FailedAsynchronousInstantiationLogsOnceAndCompletesEmp
     const auto errors = log_.Sink().Texts(Engine::LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("[KAsset][Sound/Clip]"), std::string::npos) << errors[0];
+}
+
+// The loaded object is stored in the record before it is converted, asynchronously as
+// synchronously: a record asked for as the wrong type is still loaded, and the next cached call
+// finds it instead of loading (and failing) again.
+TEST_F(KAssetManagerTest, AFailedConversionKeepsTheLoadedRecordForTheNextCall) {
+    KAssetManager::DefaultAssetType = eAssetType::EngineResources;
+    struct Case {
+        const char* name;
+        std::function<void()> firstCall;
+    };
+    const std::vector<Case> cases = {
+        {"asynchronous: a cached InstantiateAsync of a clip faults the first time",
+         [this] {
+             Engine::Task<Engine::SceneObject*> first = KAssetManager::InstantiateAsync(
+                 "Sound/Clip", Engine::Vector3(), Engine::Quaternion::identity, nullptr, true);
+             ASSERT_TRUE(Finish(first));
+             EXPECT_TRUE(first.IsFaulted());
+             EXPECT_THROW(first.Result(), std::bad_cast);
+         }},
+        {"synchronous: a cached Load of a clip as a template raises the cast error",
+         [] { EXPECT_THROW(KAssetManager::Load<Engine::SceneObject>("Sound/Clip", true), std::bad_cast); }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        KAssetManager::ReleaseCachingAssets();
+        log_.Sink().Clear();
+        row.firstCall();
+        EXPECT_TRUE(KAssetManager::GetAsset("Sound/Clip", true)->IsLoaded());
+        EXPECT_TRUE(log_.Sink().Texts(Engine::LogLevel::Error).empty());
+
+        Engine::Task<Engine::SceneObject*> second = KAssetManager::InstantiateAsync(
+            "Sound/Clip", Engine::Vector3(), Engine::Quaternion::identity, nullptr, true);
+        ASSERT_TRUE(second.IsCompleted()) << "the record is loaded: nothing to wait for";
+        EXPECT_FALSE(second.IsFaulted());
+        EXPECT_EQ(second.Result(), nullptr);
+        const auto errors = log_.Sink().Texts(Engine::LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("[KAsset][Sound/Clip]"), std::string::npos) << errors[0];
+    }
+}
+
+TEST_F(KAssetManagerTest, AMissingAssetLoadedAsynchronouslyIsSilent) {
+    KAssetManager::DefaultAssetType = eAssetType::EngineResources;
+    Engine::Task<Engine::SceneObject*> task = KAssetManager::InstantiateAsync("Prefabs/Missing");
+    ASSERT_TRUE(Finish(task));
+    EXPECT_FALSE(task.IsFaulted());
+    EXPECT_EQ(task.Result(), nullptr);
+    Engine::Task<Engine::AudioClip*> clip = KAssetManager::LoadAsync<Engine::AudioClip>("Sound/Missing");
+    ASSERT_TRUE(Finish(clip));
+    EXPECT_EQ(clip.Result(), nullptr);
+    EXPECT_TRUE(log_.Sink().Texts(Engine::LogLevel::Error).empty()) << "not found is not an error";
+    ASSERT_EQ(announced_.size(), 1u) << "the template load still announces its empty result";
+    EXPECT_EQ(announced_[0], nullptr);
 }
 
 TEST_F(KAssetManagerTest, CachedAsynchronousInstantiationLoadsOnce) {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/core/HeadlessHost.h"
+#include "platform/audio/AudioDecoder.h"
+#include "platform/audio/AudioStream.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Runtime.h"
@@ -47,6 +49,35 @@ TEST_F(AudioClipTest, LoadsWavFilesAsFloatSamplesNamedLikeTheFile) {
     EXPECT_TRUE(log_.Sink().Texts(LogLevel::Error).empty());
 }
 
+TEST_F(AudioClipTest, LongFilesStayEncodedAndStreamWithTheSameShape) {
+    Testing::WriteSineWav(folder_.path() / "Sound/BGM/Long.wav", 6.0, 8000, 2, 0.5f);
+    AudioClip* clip = Resources::Load<AudioClip>("Sound/BGM/Long");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->isStreamed());
+    EXPECT_TRUE(clip->data().empty());
+    EXPECT_FALSE(clip->isEmpty());
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_EQ(clip->frequency(), 8000);
+    EXPECT_EQ(clip->samples(), 48000u);
+    EXPECT_NEAR(clip->length(), 6.0f, 1e-6f);
+
+    // A stream reads the same samples a whole decode gives, from anywhere it is sought to.
+    const AudioDecoder::Result whole = AudioDecoder::Decode(clip->encoded()->bytes, "Long.wav");
+    auto stream = AudioStream::Open(clip->encoded(), nullptr);
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(stream->Seek(40000));
+    std::vector<float> block(2 * 10000);
+    ASSERT_EQ(stream->Read(block), 8000u);
+    for (std::size_t i = 0; i < 16000; i += 997) {
+        EXPECT_FLOAT_EQ(block[i], whole.samples[2 * 40000 + i]) << i;
+    }
+    EXPECT_EQ(stream->Read(block), 0u);
+    EXPECT_FALSE(stream->failed());
+
+    Testing::WriteSineWav(folder_.path() / "Sound/Etc/Short.wav", 1.0, 8000, 1, 0.5f);
+    EXPECT_FALSE(Resources::Load<AudioClip>("Sound/Etc/Short")->isStreamed());
+}
+
 TEST_F(AudioClipTest, UnreadableFilesGiveNoClipAndOneErrorNamingThem) {
     Testing::WriteSineWav(folder_.path() / "Sound/Etc/Good.wav", 0.1);
     const std::vector<std::uint8_t> good = [&] {
@@ -54,10 +85,18 @@ TEST_F(AudioClipTest, UnreadableFilesGiveNoClipAndOneErrorNamingThem) {
         return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
     }();
     std::vector<std::uint8_t> headerOnly(good.begin(), good.begin() + 44);
+    // A header announcing a minute of sound that is not there: too long to decode at load, so it
+    // would be streamed, but the missing data is found all the same.
+    std::vector<std::uint8_t> longHeaderOnly = headerOnly;
+    const std::uint32_t announced = 22050u * 2u * 60u;
+    for (int i = 0; i < 4; ++i) {
+        longHeaderOnly[40 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(announced >> (8 * i));
+    }
     folder_.Write("Sound/Etc/Noise.ogg", "OggS this is not a vorbis stream at all");
     folder_.Write("Sound/Etc/Text.wav", "hello");
     folder_.WriteBytes("Sound/Etc/Silent.wav", headerOnly);
-    for (const char* path : {"Sound/Etc/Noise", "Sound/Etc/Text", "Sound/Etc/Silent"}) {
+    folder_.WriteBytes("Sound/Etc/Missing.wav", longHeaderOnly);
+    for (const char* path : {"Sound/Etc/Noise", "Sound/Etc/Text", "Sound/Etc/Silent", "Sound/Etc/Missing"}) {
         SCOPED_TRACE(path);
         log_.Sink().Clear();
         EXPECT_EQ(Resources::Load<AudioClip>(path), nullptr);

@@ -109,6 +109,65 @@ TEST(AudioWaveOutput, APlayedClipWritesNonSilentSamples) {
     EXPECT_GT(energy, 100.0);  // a tone lasting its half second, not a click
 }
 
+/// The longest stretch of samples at or below `threshold` between the first sample above it and
+/// the last: short when the sound never pauses.
+std::size_t LongestQuietRun(const std::vector<float>& samples, float threshold) {
+    std::size_t longest = 0;
+    bool started = false;
+    std::size_t pending = 0;
+    for (float sample : samples) {
+        if (std::abs(sample) > threshold) {
+            if (started) {
+                longest = std::max(longest, pending);
+            }
+            started = true;
+            pending = 0;
+        } else if (started) {
+            ++pending;
+        }
+    }
+    return longest;
+}
+
+TEST(AudioWaveOutput, AStreamedClipPlaysOnAcrossRefillsAndItsLoopWithoutAGap) {
+    Testing::TempResourceFolder folder;
+    const std::filesystem::path output = waveOutput.output();
+    const UseOpenAL openal;
+    // Six seconds is long enough to be streamed; playing from 5.5 s with loop on crosses the seam
+    // after half a second and outlasts the first queue of buffers.
+    Testing::WriteSineWav(folder.path() / "Sound/BGM/Long.wav", 6.0, 44100, 1, 0.8f);
+    double timeAfterSeam = -1.0;
+    {
+        Runtime runtime;
+        ASSERT_EQ(AudioSystem::Current().backend().name(), "openal");
+        AudioSource* source = SceneObject::Create("Speaker")->AddComponent<AudioSource>();
+        source->clip = Resources::Load<AudioClip>("Sound/BGM/Long");
+        ASSERT_TRUE(source->clip);
+        ASSERT_TRUE(source->clip->isStreamed());
+        source->loop = true;
+        source->SetTime(5.5f);
+        source->Play();
+        ASSERT_TRUE(source->isPlaying());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        while (std::chrono::steady_clock::now() < until) {
+            runtime.Step(0.02);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_TRUE(source->isPlaying());
+        timeAfterSeam = source->time();
+        source->Stop();
+        EXPECT_FALSE(source->isPlaying());
+        EXPECT_EQ(source->time(), 0.0f);
+    }
+    // 5.5 s + 1.5 s wraps to about 1 s into the clip.
+    EXPECT_GT(timeAfterSeam, 0.3);
+    EXPECT_LT(timeAfterSeam, 1.6);
+    const std::vector<float> samples = Testing::ReadSamples(output);
+    ASSERT_GT(samples.size(), 44100u);
+    // A 440 Hz tone crosses zero every ~50 samples per channel; an empty queue would be thousands.
+    EXPECT_LT(LongestQuietRun(samples, 0.05f), 400u);
+}
+
 }  // namespace
 
 TEST(AudioWaveOutput, AnOutputThatDoesNotOpenFallsBackToSilenceWithOneInfoLine) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/camera/Camera.h"
@@ -327,6 +328,88 @@ TEST_F(GlRendererTest, UiCanvasDrawsOverTheScene) {
         }
     }
     EXPECT_GT(ink, 50) << "yellow glyph pixels inside the text's strip";
+}
+
+// Cameras draw lowest depth first, each clearing its viewport; one that is disabled draws nothing
+// until it is enabled again.
+TEST_F(GlRendererTest, CamerasDrawInDepthOrderWhileEnabled) {
+    auto* second = Engine::SceneObject::Create("Left")->AddComponent<Engine::Camera>();
+    second->rect = Engine::Rect(0, 0, 0.5f, 1);
+    second->backgroundColor = Color::red;
+    second->depth = 1;
+    const auto leftAndRight = [&](const char* name) {
+        const auto pixels = Frame(name);
+        return std::pair{At(pixels, 10, kSize / 2), At(pixels, kSize - 10, kSize / 2)};
+    };
+    auto [left, right] = leftAndRight("cameras-over");
+    ExpectColor(left, 255, 0, 0);
+    ExpectColor(right, 0, 0, 0);
+    second->depth = -1;  // drawn first, then cleared over by the full-screen camera
+    ExpectColor(leftAndRight("cameras-under").first, 0, 0, 0);
+    second->depth = 1;
+    second->SetEnabled(false);
+    ExpectColor(leftAndRight("cameras-disabled").first, 0, 0, 0);
+    second->SetEnabled(true);
+    ExpectColor(leftAndRight("cameras-enabled").first, 255, 0, 0);
+}
+
+// A 30-pixel picture with a 10-pixel red frame round a green middle, sliced over a 100 × 60
+// rectangle: the frame keeps its 10 pixels on every side, the middle stretches; without its
+// centre the background shows through; drawn Simple the frame stretches with the rest.
+TEST_F(GlRendererTest, SlicedImageKeepsItsBorderAtAnySize) {
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            const bool frame = x < 10 || x >= 20 || y < 10 || y >= 20;
+            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(frame ? 255 : 0),
+                                     static_cast<std::uint8_t>(frame ? 0 : 255), 0, 255});
+        }
+    }
+    auto* texture = Asset<Engine::Texture2D>("Frame", 30, 30, rgba);
+    auto* sprite =
+        Asset<Engine::Sprite>("Frame", texture, Engine::Rect(0, 0, 30, 30), Engine::Vector2{0.5f, 0.5f},
+                              Engine::Sprite::kDefaultPixelsPerUnit, Engine::Vector4(10, 10, 10, 10));
+    camera->SetEnabled(false);
+    auto* canvasObject = Engine::SceneObject::Create("Canvas");
+    canvasObject->AddComponent<Engine::RectTransform>();
+    canvasObject->AddComponent<Engine::Canvas>();
+    auto* imageObject = Engine::SceneObject::Create("Panel", canvasObject->transform());
+    imageObject->AddComponent<Engine::RectTransform>()->SetSizeDelta({100, 60});
+    auto* image = imageObject->AddComponent<Engine::Image>();
+    image->sprite = sprite;
+    image->type = Engine::ImageType::Sliced;
+
+    // The panel spans x 14..114 and y 34..94.
+    struct Probe {
+        int x, y;
+        int r, g, b;
+    };
+    const auto check = [&](const char* name, std::initializer_list<Probe> probes) {
+        SCOPED_TRACE(name);
+        const auto pixels = Frame(name);
+        for (const Probe& probe : probes) {
+            SCOPED_TRACE(std::to_string(probe.x) + "," + std::to_string(probe.y));
+            ExpectColor(At(pixels, probe.x, probe.y), probe.r, probe.g, probe.b, 40);
+        }
+    };
+    check("sliced", {{19, 64, 255, 0, 0},   // left edge, 5 pixels in
+                     {109, 64, 255, 0, 0},  // right edge
+                     {64, 39, 255, 0, 0},   // bottom edge
+                     {64, 89, 255, 0, 0},   // top edge
+                     {17, 37, 255, 0, 0},   // a corner
+                     {30, 64, 0, 255, 0},   // 16 pixels in: the middle already
+                     {64, 50, 0, 255, 0},
+                     {64, 64, 0, 255, 0},
+                     {8, 64, 0, 0, 0}});  // beside the panel
+    image->fillCenter = false;
+    check("sliced-hollow", {{19, 64, 255, 0, 0}, {64, 39, 255, 0, 0}, {64, 64, 0, 0, 0}, {30, 50, 0, 0, 0}});
+    image->fillCenter = true;
+    image->type = Engine::ImageType::Simple;
+    check("simple", {{19, 64, 255, 0, 0}, {30, 64, 255, 0, 0}, {64, 64, 0, 255, 0}});
+    // Smaller than its corners: they shrink alike and still meet in the middle, all frame.
+    imageObject->GetComponent<Engine::RectTransform>()->SetSizeDelta({12, 12});
+    image->type = Engine::ImageType::Sliced;
+    check("sliced-tiny", {{61, 61, 255, 0, 0}, {66, 66, 255, 0, 0}, {64, 64, 255, 0, 0}});
 }
 
 TEST_F(GlRendererTest, PngWriterRefusesMismatchedPictures) {

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/core/HeadlessHost.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/reflect/TypeOf.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"

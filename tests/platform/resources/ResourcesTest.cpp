@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/HeadlessHost.h"
 #include "platform/core/Time.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/resources/AssetLoaders.h"
@@ -246,6 +246,58 @@ TEST_F(ResourcesTest, EveryFailureLogsOneErrorNamingThePathAndGivesNull) {
     std::filesystem::remove_all(outside);
 }
 
+TEST_F(ResourcesTest, ASpriteTakesItsBorderFromTheFileBesideItsPicture) {
+    const std::vector<std::uint8_t> picture(8 * 6 * 4, 255);
+    folder_.WritePng("UI/Panel.png", 8, 6, picture);
+    folder_.Write("UI/Panel.png.json", R"({"border": [3, 1, 2, 4]})");
+    const Sprite* panel = Resources::Load<Sprite>("UI/Panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->border(), Vector4(3, 1, 2, 4));
+    EXPECT_TRUE(panel->hasBorder());
+    EXPECT_FALSE(Resources::Load<Sprite>("NodeImgs/3")->hasBorder());  // no file beside it
+    EXPECT_TRUE(Errors().empty());
+
+    // A bad file is reported once, naming it; the picture still loads, without a border.
+    const std::filesystem::path outside =
+        folder_.path().parent_path() / (folder_.path().filename().string() + "-border.json");
+    { std::ofstream(outside) << R"({"border": [1, 1, 1, 1]})"; }
+    struct Case {
+        const char* name;
+        const char* sidecar;  // null: a link to a file outside the folder
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"NotJson", "{border", "parse error"},
+        {"NotAnObject", "[1, 2, 3, 4]", "not a JSON object"},
+        {"Misspelt", R"({"boarder": [1, 1, 1, 1]})", "unknown key \"boarder\""},
+        {"ThreeEdges", R"({"border": [1, 1, 1]})", "[left, bottom, right, top]"},
+        {"Negative", R"({"border": [1, -1, 1, 1]})", "0 or more"},
+        {"Text", R"({"border": [1, "1", 1, 1]})", "0 or more"},
+        {"TooWide", R"({"border": [5, 1, 4, 1]})", "wider than the 8x6 picture"},
+        {"TooTall", R"({"border": [1, 3, 1, 4]})", "wider than the 8x6 picture"},
+        {"Outside", nullptr, "outside the resource folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string png = std::string("UI/") + c.name + ".png";
+        folder_.WritePng(png, 8, 6, picture);
+        if (c.sidecar) {
+            folder_.Write(png + ".json", c.sidecar);
+        } else {
+            std::filesystem::create_symlink(outside, folder_.path() / (png + ".json"));
+        }
+        log_.Sink().Clear();
+        const Sprite* sprite = Resources::Load<Sprite>(std::string("UI/") + c.name);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_FALSE(sprite->hasBorder());
+        const auto errors = Errors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(png + ".json"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+    }
+    std::filesystem::remove(outside);
+}
+
 // Extensions of their own: an untyped load takes the first loader that finds the file, and the
 // real audio loader already owns .wav and .ogg.
 TEST_F(ResourcesTest, RegisteredLoadersAddAssetTypesWithTheirOwnExtensions) {
@@ -339,6 +391,22 @@ TEST_F(ResourcesTest, LoadAsyncOfABadFileCompletesWithNullAndOneError) {
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find("Pics/missing"), std::string::npos);
     EXPECT_NE(errors[1].find("Pics/broken.png"), std::string::npos);
+}
+
+TEST_F(ResourcesTest, TryLoadAsyncKeepsTheReasonInsteadOfLogging) {
+    folder_.Write("Pics/broken.png", "garbage");
+    auto broken = Resources::TryLoadAsync<Texture2D>("Pics/broken");
+    auto missing = Resources::TryLoadAsync<Texture2D>("Pics/missing");
+    auto found = Resources::TryLoadAsync<TextAsset>("Texts/hello");
+    RunFramesUntil([&] { return broken.IsDone() && missing.IsDone() && found.IsDone(); });
+    ASSERT_TRUE(broken.IsDone() && missing.IsDone() && found.IsDone());
+    EXPECT_EQ(missing.asset(), nullptr);
+    EXPECT_NE(missing.error().find("Pics/missing"), std::string::npos) << missing.error();
+    EXPECT_EQ(broken.asset(), nullptr);
+    EXPECT_NE(broken.error().find("Pics/broken.png"), std::string::npos) << broken.error();
+    ASSERT_NE(found.asset(), nullptr);
+    EXPECT_TRUE(found.error().empty());
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(ResourcesTest, UnloadUnusedAssetsKeepsWhatIsReferencedAndFreesTheRest) {

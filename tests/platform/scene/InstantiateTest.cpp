@@ -1,7 +1,11 @@
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/core/HeadlessHost.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/scene/Behaviour.h"
@@ -46,10 +50,56 @@ private:
 // Deliberately not registered.
 class Unregistered : public Engine::Behaviour {};
 
+// A board template's settings, written the way game components write them: a record nested in the
+// component's class, holding records that hold references, in every container the files know.
+struct Stop {
+    Engine::Ref<Engine::Transform> at;
+    int cost = 0;
+};
+BOOST_DESCRIBE_STRUCT(Stop, (), (at, cost))
+
+struct Route {
+    Stop start;  // two records deep below the component's settings
+    std::vector<Stop> stops;
+};
+BOOST_DESCRIBE_STRUCT(Route, (), (start, stops))
+
+// Not described: the reflection cannot see into it, so it is runtime state.
+struct Scratch {
+    Engine::Ref<Engine::Transform> at;
+};
+
+class BoardGame : public Engine::Behaviour {
+public:
+    struct NSetting {
+        Engine::Ref<Engine::Transform> root;
+        Engine::Ref<Engine::SceneObject> outside;
+        Route route;
+        std::vector<Route> routes;
+        std::map<std::string, Stop> named;
+        std::optional<Stop> shortcut;
+        std::array<Stop, 2> corners;
+        BOOST_DESCRIBE_CLASS(NSetting, (), (root, outside, route, routes, named, shortcut, corners), (), ())
+    };
+    NSetting Setting;
+    std::vector<NSetting> extraSettings;
+    Scratch scratch;
+    std::vector<Scratch> scratches;
+    std::function<int()> callback;
+
+private:
+    BOOST_DESCRIBE_CLASS(BoardGame, (Engine::Behaviour),
+                         (Setting, extraSettings, scratch, scratches, callback), (), ())
+};
+
 }  // namespace InstantiateFixtures
 
 ENGINE_REFLECT(InstantiateFixtures::Setting);
 ENGINE_REFLECT(InstantiateFixtures::Pawn);
+ENGINE_REFLECT(InstantiateFixtures::Stop);
+ENGINE_REFLECT(InstantiateFixtures::Route);
+ENGINE_REFLECT(InstantiateFixtures::BoardGame::NSetting);
+ENGINE_REFLECT(InstantiateFixtures::BoardGame);
 
 namespace Engine {
 namespace {
@@ -129,6 +179,96 @@ TEST_F(InstantiateTest, CopiesTheTreeAndPointsInnerReferencesAtTheCopy) {
     EXPECT_EQ(blueCopy->setting.nodes[2].get(), blue->sceneObject());
     EXPECT_FALSE(blueCopy->enabled());
     EXPECT_TRUE(redOriginal->rival.get() != blueCopy) << "the original is untouched";
+    EXPECT_TRUE(log_.Sink().Texts(LogLevel::Error).empty());
+}
+
+TEST_F(InstantiateTest, ReferencesInsideNestedRecordsPointIntoTheCopy) {
+    using InstantiateFixtures::BoardGame;
+    using InstantiateFixtures::Stop;
+    // Board (BoardGame) ─ Start ─ Node0 ─ Node1 ─ Node2; World stays outside.
+    SceneObject* world = SceneObject::Create("World");
+    SceneObject* board = SceneObject::Create("Board");
+    board->SetActive(false);
+    Transform* nodes[4] = {};
+    const char* names[4] = {"Start", "Node0", "Node1", "Node2"};
+    for (int i = 0; i < 4; ++i) {
+        nodes[i] = SceneObject::Create(names[i], board->transform())->transform();
+    }
+    BoardGame* game = board->AddComponent<BoardGame>();
+    BoardGame::NSetting& setting = game->Setting;
+    setting.root = board->transform();
+    setting.outside = world;
+    setting.route.start = {nodes[0], 1};
+    setting.route.stops = {{nodes[1], 2}, {nodes[2], 3}};
+    setting.routes.push_back(setting.route);
+    setting.routes.emplace_back().start = {nodes[3], 4};
+    setting.routes.back().stops.push_back({nodes[0], 5});
+    setting.named = {{"corner", {nodes[3], 6}}, {"away", {world->transform(), 7}}};
+    setting.shortcut = Stop{nodes[2], 8};
+    setting.corners = {Stop{nodes[1], 9}, Stop{nodes[3], 10}};
+    game->extraSettings = {setting};
+
+    SceneObject* copy = Instantiate(*board);
+    ASSERT_NE(copy, nullptr);
+    const BoardGame& copied = *copy->GetComponent<BoardGame>();
+    Transform* copiedNodes[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        copiedNodes[i] = copy->transform()->Find(names[i]);
+        ASSERT_NE(copiedNodes[i], nullptr);
+    }
+
+    // Every reference of the copy's settings, with the object it must name now.
+    auto rowsOf = [&](const BoardGame::NSetting& s, const std::string& where) {
+        struct Row {
+            std::string field;
+            const Object* got;
+            const Object* want;
+        };
+        return std::vector<Row>{
+            {where + ".root", s.root.get(), copy->transform()},
+            {where + ".outside", s.outside.get(), world},
+            {where + ".route.start.at", s.route.start.at.get(), copiedNodes[0]},
+            {where + ".route.stops[0].at", s.route.stops.at(0).at.get(), copiedNodes[1]},
+            {where + ".route.stops[1].at", s.route.stops.at(1).at.get(), copiedNodes[2]},
+            {where + ".routes[0].start.at", s.routes.at(0).start.at.get(), copiedNodes[0]},
+            {where + ".routes[1].start.at", s.routes.at(1).start.at.get(), copiedNodes[3]},
+            {where + ".routes[1].stops[0].at", s.routes.at(1).stops.at(0).at.get(), copiedNodes[0]},
+            {where + ".named[corner].at", s.named.at("corner").at.get(), copiedNodes[3]},
+            {where + ".named[away].at", s.named.at("away").at.get(), world->transform()},
+            {where + ".shortcut.at", s.shortcut.value().at.get(), copiedNodes[2]},
+            {where + ".corners[0].at", s.corners[0].at.get(), copiedNodes[1]},
+            {where + ".corners[1].at", s.corners[1].at.get(), copiedNodes[3]},
+        };
+    };
+    ASSERT_EQ(copied.extraSettings.size(), 1u);
+    for (const auto& rows :
+         {rowsOf(copied.Setting, "Setting"), rowsOf(copied.extraSettings[0], "extraSettings[0]")}) {
+        for (const auto& row : rows) {
+            EXPECT_EQ(row.got, row.want) << row.field;
+        }
+    }
+    EXPECT_EQ(copied.Setting.routes.at(1).stops.at(0).cost, 5) << "values come along with the references";
+    EXPECT_EQ(copied.Setting.named.at("away").cost, 7);
+    // The template keeps its own references.
+    EXPECT_EQ(game->Setting.route.start.at.get(), nodes[0]);
+    EXPECT_EQ(game->Setting.named.at("corner").at.get(), nodes[3]);
+    EXPECT_TRUE(log_.Sink().Texts(LogLevel::Error).empty());
+}
+
+TEST_F(InstantiateTest, FieldsTheReflectionCannotSeeIntoStartFromTheirDefaults) {
+    using InstantiateFixtures::BoardGame;
+    SceneObject* board = SceneObject::Create("Board");
+    SceneObject* node = SceneObject::Create("Node", board->transform());
+    BoardGame* game = board->AddComponent<BoardGame>();
+    // Copied whole, these would keep pointing into the template: they are runtime state instead.
+    game->scratch.at = node->transform();
+    game->scratches = {{node->transform()}};
+    game->callback = [] { return 1; };
+
+    const BoardGame& copied = *Instantiate(*board)->GetComponent<BoardGame>();
+    EXPECT_EQ(copied.scratch.at.get(), nullptr);
+    EXPECT_TRUE(copied.scratches.empty());
+    EXPECT_FALSE(copied.callback);
     EXPECT_TRUE(log_.Sink().Texts(LogLevel::Error).empty());
 }
 

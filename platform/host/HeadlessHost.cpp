@@ -1,4 +1,4 @@
-#include "platform/core/HeadlessHost.h"
+#include "platform/host/HeadlessHost.h"
 
 #include <cmath>
 

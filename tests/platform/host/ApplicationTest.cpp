@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "platform/core/Application.h"
+#include "platform/host/Application.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/scenefile/SceneFileSources.h"
+#include "platform/resources/ResourceSceneFiles.h"
 
 #include "platform/resources/ResourceCache.h"
 #include "platform/resources/Resources.h"
@@ -6,7 +6,7 @@
 
 namespace Engine {
 
-SceneFileSources SceneFileSources::FromResources() {
+SceneFileSources ResourceSceneFiles::Sources() {
     SceneFileSources sources;
     sources.prefab = [](std::string_view path,
                         std::string& error) -> std::shared_ptr<const SceneFileDocument> {
@@ -20,6 +20,7 @@ SceneFileSources SceneFileSources::FromResources() {
     sources.asset = [](std::string_view path, const TypeInfo& type, std::string& error) {
         return Resources::TryLoad(path, type, &error);
     };
+    sources.assetPath = [](const Object* asset) { return Resources::PathOf(asset); };
     return sources;
 }
 

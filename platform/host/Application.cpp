@@ -1,4 +1,4 @@
-#include "platform/core/Application.h"
+#include "platform/host/Application.h"
 
 #include <cstdlib>
 #include <mutex>

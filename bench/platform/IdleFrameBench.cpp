@@ -1,0 +1,167 @@
+// Heap allocations of a frame in which nothing changes: the board scene with its 40-widget
+// heads-up window, stepped and drawn offscreen. Every operator new of the main thread during the
+// measured frames is counted (the GL driver's own C allocations are not), split by where in the
+// frame it happened:
+//   allocs_input   the Input phase: input state, UI layout, the event system
+//   allocs_update  the rest of the runtime's step: hooks, routines, tweens, posted work,
+//                  destruction, the Render-phase systems (audio)
+//   allocs_render  the GL renderer's frame: cameras, scene passes, the UI's draw list and batches
+// and allocs_per_frame, their sum.
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include <epoxy/gl.h>
+
+#include "bench/platform/BoardScene.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/log/ScopedLogCapture.h"
+#include "platform/scene/Runtime.h"
+#include "platform/scene/SceneQueries.h"
+#include "platform/window/WindowHost.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+std::atomic<std::uint64_t> allocations{0};
+/// Only the thread running the frames counts, and only while it is measuring.
+thread_local bool counting = false;
+
+void* Allocate(std::size_t size, std::align_val_t alignment = std::align_val_t{alignof(std::max_align_t)}) {
+    if (counting) {
+        allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    const auto align = static_cast<std::size_t>(alignment);
+    void* memory = align <= alignof(std::max_align_t)
+                       ? std::malloc(size ? size : 1)
+                       : std::aligned_alloc(align, (size + align - 1) / align * align);
+    return memory;
+}
+
+// Out of line, so the compiler does not see free() paired with a new-expression and warn.
+__attribute__((noinline)) void Release(void* memory) noexcept {
+    std::free(memory);
+}
+
+}  // namespace
+
+// The program's operator new and delete, counting as above; everything else is plain malloc.
+void* operator new(std::size_t size) {
+    if (void* memory = Allocate(size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    if (void* memory = Allocate(size, alignment)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return operator new(size, alignment);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void operator delete(void* memory) noexcept {
+    Release(memory);
+}
+void operator delete[](void* memory) noexcept {
+    Release(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    Release(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    Release(memory);
+}
+void operator delete(void* memory, std::align_val_t) noexcept {
+    Release(memory);
+}
+void operator delete[](void* memory, std::align_val_t) noexcept {
+    Release(memory);
+}
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
+    Release(memory);
+}
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept {
+    Release(memory);
+}
+
+namespace {
+
+using namespace Engine;
+
+void Frame_IdleBoardAllocations(benchmark::State& state) {
+    ScopedLogCapture quiet;
+    Runtime runtime;
+    WindowOptions options;
+    options.offscreen = true;
+    options.width = 1280;
+    options.height = 720;
+    options.rememberSize = false;
+    std::unique_ptr<WindowHost> host;
+    try {
+        host = std::make_unique<WindowHost>(runtime, options);
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    BenchScenes::BoardScene scene;
+    // Nothing moves: the particles and the pawns' jump would change the frame on purpose.
+    for (auto* particles : FindObjectsOfType<ParticleSystem>()) {
+        particles->SetEnabled(false);
+    }
+    for (auto* animator : FindObjectsOfType<Animator>()) {
+        animator->SetEnabled(false);
+    }
+    host->RunFrames(3);  // uploads, glyphs, layouts and scratch buffers are made here
+
+    std::uint64_t mark = 0;
+    std::uint64_t input = 0;
+    std::uint64_t update = 0;
+    std::uint64_t render = 0;
+    auto take = [&](std::uint64_t& into) {
+        const std::uint64_t now = allocations.load(std::memory_order_relaxed);
+        into += now - mark;
+        mark = now;
+    };
+    // Systems run in the order they were added within their phase, so these run after the
+    // engine's own of the phase.
+    const auto inputMark = runtime.AddSystem(FramePhase::Input, [&] { take(input); });
+    const auto renderMark = runtime.AddSystem(FramePhase::Render, [&] { take(update); });
+    GlRenderer& renderer = host->renderer();
+    glFinish();
+    for (auto _ : state) {
+        counting = true;
+        mark = allocations.load(std::memory_order_relaxed);
+        runtime.Step(options.fixedStep);
+        renderer.Render(host->drawableWidth(), host->drawableHeight());
+        take(render);
+        counting = false;
+        glFinish();
+    }
+    runtime.RemoveSystem(inputMark);
+    runtime.RemoveSystem(renderMark);
+    const auto perFrame = [](std::uint64_t count) {
+        return benchmark::Counter(static_cast<double>(count), benchmark::Counter::kAvgIterations);
+    };
+    state.counters["allocs_per_frame"] = perFrame(input + update + render);
+    state.counters["allocs_input"] = perFrame(input);
+    state.counters["allocs_update"] = perFrame(update);
+    state.counters["allocs_render"] = perFrame(render);
+}
+BENCHMARK(Frame_IdleBoardAllocations)->Unit(benchmark::kMillisecond);
+
+}  // namespace
