@@ -9,7 +9,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
 #include "platform/reflect/Reflect.h"
-#include "platform/render/RenderRegistry.h"
+#include "platform/camera/RenderRegistry.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"

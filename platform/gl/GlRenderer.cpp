@@ -21,7 +21,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRendererBase.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/render/RenderRegistry.h"
+#include "platform/camera/RenderRegistry.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SpriteMask.h"
 #include "platform/render/SpriteRenderer.h"

@@ -3,7 +3,7 @@
 #include "platform/log/LogConsole.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderRegistry.h"
+#include "platform/camera/RenderRegistry.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/scene/SceneObject.h"
 

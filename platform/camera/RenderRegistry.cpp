@@ -1,4 +1,4 @@
-#include "platform/render/RenderRegistry.h"
+#include "platform/camera/RenderRegistry.h"
 
 #include "platform/scene/Runtime.h"
 
