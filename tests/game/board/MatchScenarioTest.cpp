@@ -386,7 +386,13 @@ TEST_F(MatchScenarioTest, TheTravelPickTakesOnlyAFreshTapOnAnotherSquare) {
 // With equal money the pawn earlier in turn order ranks first.
 TEST_F(MatchScenarioTest, EqualMoneyKeepsTurnOrderInTheRanking) {
     EnterMatch(1, 5);
-    EXPECT_EQ(Board()->RankingText(), "1. 1번(나) 300,000, 2. 2번 300,000, 3. 3번 300,000, 4. 4번 300,000");
+    std::vector<FbPlayer*> players = Board()->Players();
+    for (FbPlayer* player : players) {
+        player->_money = 120000;
+    }
+    EXPECT_EQ(Board()->RankingText(), "1. 1번(나) 120,000, 2. 2번 120,000, 3. 3번 120,000, 4. 4번 120,000");
+    players[2]->_money = 130000;
+    EXPECT_EQ(Board()->RankingText(), "1. 3번 130,000, 2. 1번(나) 120,000, 3. 2번 120,000, 4. 4번 120,000");
 }
 
 // Mended faults of the scene and the match.
