@@ -20,6 +20,7 @@
 #include "game/board/dice/FbDiceManager.h"
 #include "game/screens/FbDataInfo_Estate.h"
 #include "game/screens/FbScene_Lobby.h"
+#include "game/screens/FbWindow_BoardGame.h"
 #include "game/screens/FbWindow_Chance.h"
 #include "game/screens/FbWindow_Event.h"
 #include "game/screens/FbWindow_Quiz.h"
@@ -32,11 +33,13 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/math/Random.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -381,6 +384,34 @@ TEST_F(MatchScenarioTest, TheTravelPickTakesOnlyAFreshTapOnAnotherSquare) {
     // A fresh tap on square 28 flies there.
     pointer_.AtNextFrame().Click(screenOf(28));
     ASSERT_TRUE(PlayUntil([&] { return pupil->CurrentNodeIndex() == 28; }));
+}
+
+// At the head of a turn the current pawn shows its own look, its face in full and the finger; the
+// others are translucent with faint faces.
+TEST_F(MatchScenarioTest, TheCurrentPawnStandsOutAndTheOthersFade) {
+    EnterMatch(1, 8);
+    FbBoardGame* board = Board();
+    ASSERT_TRUE(PlayUntil([&] { return board->IsWaitingForRoll(); }));
+    Engine::Material* alpha = FbRoot::Instance()->GameSetting.AlphaMat.get();
+    ASSERT_NE(alpha, nullptr);
+    Engine::SceneObject* panels = Scene()->Window_BoardGame()->BaseSetting._root_playerinfo.get();
+    for (int i = 0; i < board->PlayerCount(); ++i) {
+        SCOPED_TRACE(i);
+        FbPlayer* pawn = board->Players()[i];
+        const bool current = pawn == board->CurrentPlayer();
+        ASSERT_EQ(current, i == 0);
+        for (auto* renderer : pawn->GetComponentsInChildren<Engine::SkinnedMeshRenderer>()) {
+            EXPECT_EQ(renderer->drawnMaterial() == alpha, !current) << renderer->sceneObject()->name();
+        }
+        Engine::SceneObject* panel = panels->GetChild(pawn->Setting._playerID);
+        for (auto* image : panel->GetComponentsInChildren<Engine::Image>(true)) {
+            if (image->sceneObject()->name() == "Finger") {
+                EXPECT_EQ(image->sceneObject()->activeSelf(), current);
+            } else if (image->sceneObject()->name() == "Face") {
+                EXPECT_FLOAT_EQ(image->color.a, current ? 1.0f : 0.2f);
+            }
+        }
+    }
 }
 
 // With equal money the pawn earlier in turn order ranks first.
