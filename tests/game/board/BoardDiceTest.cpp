@@ -7,8 +7,12 @@
 #include "game/board/FbBoardGame.h"
 #include "game/board/dice/FbDice.h"
 #include "game/board/dice/FbDiceManager.h"
+#include "game/board/dice/FbDiceSide.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/log/ScopedLogCapture.h"
 #include "platform/math/Random.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Mesh.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Instantiate.h"
@@ -97,6 +101,53 @@ TEST_P(BoardDiceTest, ThrowsSettleFairlyWithTheFaceOnTopRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, BoardDiceTest, ::testing::Range(1, 7));
+
+// A die that falls off the table, or never comes to rest, is thrown again with one warning each
+// time, so the match never waits for it forever.
+TEST(BoardDiceRulesTest, ADieOffTheTableOrNeverAtRestIsThrownAgain) {
+    struct Case {
+        const char* name;
+        bool floor;
+        float sleepThreshold;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"no table under it", false, 0.005f, "left the table"},
+        {"never asleep", true, 0.0f, "did not settle in time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::ScopedLogCapture log;
+        Engine::Runtime runtime;
+        Engine::HeadlessHost host(runtime, 0.02);
+        if (c.floor) {
+            Engine::SceneObject* floor = Engine::SceneObject::Create("Floor");
+            floor->transform()->SetPosition(Engine::Vector3(0, -0.5f, 0));
+            floor->AddComponent<Engine::BoxCollider>()->size = Engine::Vector3(40, 1, 40);
+        }
+        Engine::SceneObject* point = Engine::SceneObject::Create("ThrowPoint");
+        point->transform()->SetPosition(Engine::Vector3(0, 3, 0));
+        Engine::SceneObject* object = Engine::SceneObject::Create("Die", point->transform());
+        auto* body = object->AddComponent<Engine::Rigidbody>();
+        body->sleepThreshold = c.sleepThreshold;
+        object->AddComponent<Engine::BoxCollider>()->size = Engine::Vector3(1, 1, 1);
+        for (int value = 1; value <= 6; ++value) {
+            Engine::SceneObject* side = Engine::SceneObject::Create("Side", object->transform());
+            side->transform()->SetLocalPosition(Engine::Mesh::DieFaceNormal(7 - value) * 0.5f);
+            side->AddComponent<FbDiceSide>()->Value = value;
+        }
+        auto* die = object->AddComponent<FbDice>();
+        die->settleTimeout = 2;
+        die->tableRadius = 1000;  // only the fall counts here
+        host.RunFrames(1);
+        die->RollDice();
+        host.RunFrames(3 * 50);
+        EXPECT_GE(die->Rethrows(), 1);
+        const auto warnings = log.Sink().Texts(Engine::LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), static_cast<std::size_t>(die->Rethrows()));
+        EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+    }
+}
 
 TEST(BoardDiceRulesTest, ADoubleTakesTwoDiceAndTheDebugSettingsApply) {
     Engine::Runtime runtime;
