@@ -1,6 +1,7 @@
 #include "platform/web/HttpListener.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <iterator>
@@ -391,37 +392,66 @@ private:
         ReadHeader();
     }
 
-    // Beast's own header limit only looks at the bytes of one read: it parses complete fields as
-    // they arrive and forgets them, so a client that sends many short fields in small packets
-    // would never reach it. The header is therefore read piece by piece here, the bytes the parser
-    // took counted across reads, and the fields counted too.
+    // Beast's parser limits the header only by what one put() is handed, and its read loop keeps
+    // reading while the parser takes whole fields one by one, so a client sending many short fields
+    // was never stopped. The header is therefore read here with plain socket reads: every byte
+    // received counts against the limit, as does every field, and the parser is fed by hand.
     void ReadHeader() {
-        const std::size_t limit = shared_.options.maxHeaderBytes;
-        parser_->header_limit(static_cast<std::uint32_t>(
-            std::min<std::size_t>(limit - headerBytes_, std::numeric_limits<std::uint32_t>::max())));
-        http::async_read_some(
-            stream_, buffer_, *parser_,
-            [self = Self()](beast::error_code ec, std::size_t used) { self->OnHeaderRead(ec, used); });
+        // A pipelined request may already be waiting in the buffer.
+        if (buffer_.size() > 0 && ParseHeader())
+            return;
+        const std::size_t room = shared_.options.maxHeaderBytes + 1 -
+                                 std::min(headerBytes_ + buffer_.size(), shared_.options.maxHeaderBytes);
+        stream_.async_read_some(
+            buffer_.prepare(std::min<std::size_t>(room, 16 * 1024)),
+            [self = Self()](beast::error_code ec, std::size_t got) { self->OnHeaderBytes(ec, got); });
     }
 
-    void OnHeaderRead(beast::error_code ec, std::size_t used) {
+    void OnHeaderBytes(beast::error_code ec, std::size_t got) {
         if (closed_)
             return;
-        if (ec)
+        if (ec) {
+            const bool nothingYet = headerBytes_ == 0 && buffer_.size() == 0;
+            if (ec == asio::error::eof)
+                return OnRead(nothingYet ? http::error::end_of_stream : http::error::partial_message);
             return OnRead(ec);
-        // Without eager parsing a read ends with the header, so `used` holds no body bytes.
+        }
+        buffer_.commit(got);
+        if (!ParseHeader())
+            ReadHeader();
+    }
+
+    /// Feeds the buffered bytes to the parser. True when this request's header is settled (an error
+    /// answered, the request complete, or its body being read), false when more bytes are needed.
+    bool ParseHeader() {
+        const std::size_t limit = shared_.options.maxHeaderBytes;
+        parser_->header_limit(static_cast<std::uint32_t>(std::min<std::size_t>(
+            limit - std::min(headerBytes_, limit), std::numeric_limits<std::uint32_t>::max())));
+        beast::error_code ec;
+        const std::size_t used = parser_->put(buffer_.data(), ec);
+        buffer_.consume(used);
         headerBytes_ += used;
+        if (ec && ec != http::error::need_more) {
+            OnRead(ec);  // malformed, or a declared body over its limit
+            return true;
+        }
         const auto& fields = parser_->get();
         const auto fieldCount = static_cast<std::size_t>(std::distance(fields.begin(), fields.end()));
-        if (headerBytes_ > shared_.options.maxHeaderBytes || fieldCount > shared_.options.maxHeaderFields ||
-            (!parser_->is_header_done() && headerBytes_ + buffer_.size() > shared_.options.maxHeaderBytes))
-            return OnRead(http::error::header_limit);
-        if (!parser_->is_header_done())
-            return ReadHeader();
-        if (parser_->is_done())
-            return OnRead({});
+        if (fieldCount > shared_.options.maxHeaderFields || headerBytes_ > limit ||
+            (!parser_->is_header_done() && headerBytes_ + buffer_.size() > limit)) {
+            OnRead(http::error::header_limit);
+            return true;
+        }
+        if (ec == http::error::need_more)
+            return false;
+        // Without eager parsing put() stops at the end of the header.
+        if (parser_->is_done()) {
+            OnRead({});
+            return true;
+        }
         http::async_read(stream_, buffer_, *parser_,
                          [self = Self()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+        return true;
     }
 
     void OnRead(beast::error_code ec) {
@@ -570,8 +600,29 @@ private:
         } else {
             beast::error_code ignored;
             Lowest().shutdown(tcp::socket::shutdown_send, ignored);
-            Close();
+            lingered_ = 0;
+            SetDeadline(kLingerTime);
+            Linger();
         }
+    }
+
+    // Closing a socket that still has unread input makes the kernel send a reset, and a reset can
+    // destroy an answer the client has not read yet (a 431 to a client still sending a huge
+    // header, say). So after the answer the rest of the input is read and dropped until the client
+    // closes, for a bounded time and number of bytes, as web servers do.
+    static constexpr std::chrono::milliseconds kLingerTime{2000};
+    static constexpr std::size_t kLingerBytes = 4 * 1024 * 1024;
+
+    void Linger() {
+        if (closed_)
+            return;
+        Lowest().async_read_some(asio::buffer(lingerBuffer_),
+                                 [self = Self()](beast::error_code ec, std::size_t n) {
+                                     self->lingered_ += n;
+                                     if (ec || self->lingered_ > kLingerBytes)
+                                         return self->Close();
+                                     self->Linger();
+                                 });
     }
 
     /// Ends every pending operation; the last one to finish frees the connection.
@@ -593,8 +644,10 @@ private:
     const Listening& listening_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
-    std::size_t headerBytes_ = 0;  // of the request being read, over all its reads so far
-    std::string out_;              // the answer being written by the io thread
+    std::size_t headerBytes_ = 0;            // of the request being read, over all its reads so far
+    std::string out_;                        // the answer being written by the io thread
+    std::array<char, 4096> lingerBuffer_{};  // input dropped after the last answer
+    std::size_t lingered_ = 0;
     HttpEndPoint remote_;
     HttpEndPoint local_;
     bool waiting_ = false;  // a wait on timer_ is pending
