@@ -1,7 +1,6 @@
 #include "platform/web/HttpListener.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <iterator>
@@ -600,29 +599,8 @@ private:
         } else {
             beast::error_code ignored;
             Lowest().shutdown(tcp::socket::shutdown_send, ignored);
-            lingered_ = 0;
-            SetDeadline(kLingerTime);
-            Linger();
+            Close();
         }
-    }
-
-    // Closing a socket that still has unread input makes the kernel send a reset, and a reset can
-    // destroy an answer the client has not read yet (a 431 to a client still sending a huge
-    // header, say). So after the answer the rest of the input is read and dropped until the client
-    // closes, for a bounded time and number of bytes, as web servers do.
-    static constexpr std::chrono::milliseconds kLingerTime{2000};
-    static constexpr std::size_t kLingerBytes = 4 * 1024 * 1024;
-
-    void Linger() {
-        if (closed_)
-            return;
-        Lowest().async_read_some(asio::buffer(lingerBuffer_),
-                                 [self = Self()](beast::error_code ec, std::size_t n) {
-                                     self->lingered_ += n;
-                                     if (ec || self->lingered_ > kLingerBytes)
-                                         return self->Close();
-                                     self->Linger();
-                                 });
     }
 
     /// Ends every pending operation; the last one to finish frees the connection.
@@ -646,8 +624,6 @@ private:
     std::optional<http::request_parser<http::string_body>> parser_;
     std::size_t headerBytes_ = 0;            // of the request being read, over all its reads so far
     std::string out_;                        // the answer being written by the io thread
-    std::array<char, 4096> lingerBuffer_{};  // input dropped after the last answer
-    std::size_t lingered_ = 0;
     HttpEndPoint remote_;
     HttpEndPoint local_;
     bool waiting_ = false;  // a wait on timer_ is pending

@@ -467,12 +467,6 @@ double ProcessCpuSeconds() {
 }
 
 TEST(HttpListenerTest, RunningOutOfDescriptorsPausesAcceptingAndRecovers) {
-#if defined(__SANITIZE_ADDRESS__)
-    // The sanitizers' runtime probes memory through a pipe when it checks a virtual call; with
-    // every descriptor taken that probe fails and is reported as a bad object. The pacing of the
-    // accept loop is the same in every build, so the normal build's run of this test covers it.
-    GTEST_SKIP() << "needs free descriptors for the sanitizer runtime";
-#endif
     ScopedLogCapture log;
     auto listener = WebTest::StartListener(
         [](const std::shared_ptr<HttpListenerContext>& context) { context->Response().Write("fine"); });
