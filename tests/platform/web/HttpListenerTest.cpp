@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "WebTestSupport.h"
+#include "platform/log/LogConsole.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/web/HttpClient.h"
 #include "platform/web/HttpListener.h"
@@ -480,6 +481,9 @@ TEST(HttpListenerTest, RunningOutOfDescriptorsPausesAcceptingAndRecovers) {
     timeval timeout{5, 0};
     ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
 
+    // The sanitizers' runtime opens a pipe the first time it checks the type behind a virtual call
+    // (the log sink's); a line logged beforehand lets it check again while no descriptor is left.
+    LogConsole::Info("running out of descriptors");
     DescriptorExhaustion exhaustion;
     ASSERT_TRUE(exhaustion.Exhausted());
     // The kernel completes the connection into the backlog; the listener cannot take it.
