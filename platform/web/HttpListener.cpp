@@ -493,19 +493,24 @@ private:
     /// Hands a request to the handler, then reads the next one (unless this one is the last).
     void Dispatch(std::shared_ptr<HttpListenerContext> context, bool keepAlive) {
         Hand(Owner::Handler);
-        const bool posted = ThreadPool::Shared().Post([context, handler = shared_.handler]() mutable {
+        const auto run = [](const std::shared_ptr<const HttpListener::Handler>& handler,
+                            const std::shared_ptr<HttpListenerContext>& request) {
             try {
-                (*handler)(context);
+                (*handler)(request);
             } catch (const std::exception& error) {
                 LogConsole::Error(std::string("HttpListener: the request handler failed: ") + error.what());
-                HttpListenerResponse& response = context->Response();
+                HttpListenerResponse& response = request->Response();
                 if (!response.IsClosed()) {
                     response.SetStatusCode(500);
                     response.Close();
                 }
             }
-        });
-        if (!posted) {
+        };
+        if (shared_.options.handlersOnIoThreads) {
+            run(shared_.handler, context);
+            context.reset();  // an answer the handler left open goes out now, before the next read
+        } else if (!ThreadPool::Shared().Post(
+                       [context, handler = shared_.handler, run]() mutable { run(handler, context); })) {
             context->Response().SetStatusCode(503);
             context->Response().Close();
         }

@@ -18,6 +18,7 @@
 #include "WebTestSupport.h"
 #include "platform/log/LogConsole.h"
 #include "platform/log/ScopedLogCapture.h"
+#include "platform/tasks/ThreadPool.h"
 #include "platform/web/HttpClient.h"
 #include "platform/web/HttpListener.h"
 #include "platform/web/HttpStatusCode.h"
@@ -248,6 +249,39 @@ TEST(HttpListenerTest, RequestsReadWhileAHandlerWorksAreAnsweredInOrder) {
             at = headEnd + 4 + length;
         }
         EXPECT_EQ(answers, c.answers) << "the connection ends after the last answer: " << all;
+    }
+}
+
+TEST(HttpListenerTest, HandlersRunOnThePoolOrOnTheIoThreadAsConfigured) {
+    for (const bool onIoThreads : {false, true}) {
+        SCOPED_TRACE(onIoThreads ? "on the io threads" : "on the pool");
+        HttpListenerOptions options;
+        options.handlersOnIoThreads = onIoThreads;
+        std::atomic<int> onPool{0};
+        std::atomic<int> calls{0};
+        auto listener = WebTest::StartListener(
+            [&](const std::shared_ptr<HttpListenerContext>& context) {
+                ++calls;
+                onPool += ThreadPool::Shared().IsWorkerThread() ? 1 : 0;
+                if (context->Request().Path() == "/throw")
+                    throw std::runtime_error("no");
+                // Left open: answered when the listener lets go of the context.
+                context->Response().Write(context->Request().Path());
+            },
+            options);
+        ScopedLogCapture log;
+        RawClient client(listener->Port());
+        for (const char* path : {"/a", "/throw", "/b"}) {
+            client.Send(std::string("GET ") + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
+            const std::string response = client.ReadResponse();
+            if (std::string_view(path) == "/throw") {
+                EXPECT_EQ(StatusLine(response), "HTTP/1.1 500 Internal Server Error");
+            } else {
+                EXPECT_EQ(BodyOf(response), path);
+            }
+        }
+        EXPECT_EQ(calls, 3);
+        EXPECT_EQ(onPool, onIoThreads ? 0 : 3);
     }
 }
 
