@@ -522,19 +522,24 @@ private:
     /// Hands a request to the handler, then reads the next one (unless this one is the last).
     void Dispatch(std::shared_ptr<HttpListenerContext> context, bool keepAlive) {
         Hand(Owner::Handler);
-        const bool posted = ThreadPool::Shared().Post([context, handler = shared_.handler]() mutable {
+        const auto run = [](const std::shared_ptr<const HttpListener::Handler>& handler,
+                            const std::shared_ptr<HttpListenerContext>& request) {
             try {
-                (*handler)(context);
+                (*handler)(request);
             } catch (const std::exception& error) {
                 LogConsole::Error(std::string("HttpListener: the request handler failed: ") + error.what());
-                HttpListenerResponse& response = context->Response();
+                HttpListenerResponse& response = request->Response();
                 if (!response.IsClosed()) {
                     response.SetStatusCode(500);
                     response.Close();
                 }
             }
-        });
-        if (!posted) {
+        };
+        if (shared_.options.handlersOnIoThreads) {
+            run(shared_.handler, context);
+            context.reset();  // an answer the handler left open goes out now, before the next read
+        } else if (!ThreadPool::Shared().Post(
+                       [context, handler = shared_.handler, run]() mutable { run(handler, context); })) {
             context->Response().SetStatusCode(503);
             context->Response().Close();
         }
@@ -554,22 +559,51 @@ private:
         if (version_ == 0)
             version_ = 11;
         const bool keep = keepAlive_ && message.keepAlive;
-        Write(SerializeResponse(message, version_, keep, head_), keep);
+        // The request was not read to its end: what the client still sends is drained after the
+        // answer, so that closing does not reset the connection before the client has read it.
+        Write(SerializeResponse(message, version_, keep, head_), keep, !keep);
     }
 
     /// Io thread: writes (the rest of) an answer.
-    void Write(std::string bytes, bool keep) {
+    void Write(std::string bytes, bool keep, bool linger = false) {
         if (closed_)
             return;
         Hand(Owner::Io);
         out_ = std::move(bytes);
         SetDeadline(shared_.options.writeTimeout);
         asio::async_write(stream_, asio::buffer(out_),
-                          [self = Self(), keep](beast::error_code ec, std::size_t) {
+                          [self = Self(), keep, linger](beast::error_code ec, std::size_t) {
                               if (ec)
                                   return self->Close();
+                              if (linger && !keep)
+                                  return self->Linger();
                               self->AfterWrite(keep);
                           });
+    }
+
+    /// Closing a socket that still holds unread input makes the system reset the connection, and
+    /// a reset can overtake the answer on its way: a client sending a header over the limit would
+    /// never see its 431. So after such an answer the sending side is shut (the client reads the
+    /// answer and the end), and what still comes in is read and dropped until the client closes
+    /// too, or for a second at the most.
+    void Linger() {
+        if constexpr (Tls) {
+            Shutdown();
+        } else {
+            beast::error_code ignored;
+            Lowest().shutdown(tcp::socket::shutdown_send, ignored);
+            SetDeadline(std::chrono::seconds(1));
+            Drain();
+        }
+    }
+
+    void Drain() {
+        drain_.resize(4096);
+        Lowest().async_read_some(asio::buffer(drain_), [self = Self()](beast::error_code ec, std::size_t) {
+            if (ec || self->closed_)
+                return self->Close();
+            self->Drain();
+        });
     }
 
     /// Io thread: an answer is out.
@@ -622,8 +656,9 @@ private:
     const Listening& listening_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
-    std::size_t headerBytes_ = 0;            // of the request being read, over all its reads so far
-    std::string out_;                        // the answer being written by the io thread
+    std::size_t headerBytes_ = 0;  // of the request being read, over all its reads so far
+    std::string out_;              // the answer being written by the io thread
+    std::string drain_;            // what a client sends after its error answer, dropped
     HttpEndPoint remote_;
     HttpEndPoint local_;
     bool waiting_ = false;  // a wait on timer_ is pending
