@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Application.h"
+#include "platform/host/Application.h"
 #include "platform/web/HttpListenerRequest.h"
 #include "platform/web/UrlEncoding.h"
 

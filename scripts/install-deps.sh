@@ -18,6 +18,8 @@ packages=(
   libgl1-mesa-dri libegl1 libegl-mesa0 libgles2 xvfb xauth
   # sound content (tools/make-sounds.sh)
   sox libsox-fmt-all
+  # picture content (tools/content/pictures/make_pictures.py rasterises its SVGs)
+  librsvg2-bin
   # formats, web, storage
   nlohmann-json3-dev libpugixml-dev libzip-dev libcurl4-openssl-dev libssl-dev openssl
   libsqlite3-dev sqlite3

@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "platform/core/HeadlessHost.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/math/Random.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Runtime.h"

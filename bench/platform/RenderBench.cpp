@@ -7,11 +7,11 @@
 
 #include <epoxy/gl.h>
 
+#include "bench/platform/BoardScene.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/scene/Runtime.h"
 #include "platform/window/WindowHost.h"
-#include "bench/platform/BoardScene.h"
 
 #include <benchmark/benchmark.h>
 

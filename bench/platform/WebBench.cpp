@@ -19,7 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/core/HeadlessHost.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/log/LogConsole.h"
 #include "platform/scene/Runtime.h"
 #include "platform/web/HttpListener.h"

@@ -9,6 +9,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
 #include "platform/reflect/Reflect.h"
+#include "platform/camera/RenderRegistry.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
@@ -55,6 +56,20 @@ Camera* Camera::main() {
         }
     });
     return found;
+}
+
+// Running cameras are listed in the render registry, so the renderer finds them each frame without
+// walking the scene.
+void Camera::OnEnable() {
+    if (auto* registry = RenderRegistry::Current()) {
+        RenderRegistry::Add(registry->cameras, this);
+    }
+}
+
+void Camera::OnDisable() {
+    if (auto* registry = RenderRegistry::Current()) {
+        RenderRegistry::Remove(registry->cameras, this);
+    }
 }
 
 std::vector<Camera*> Camera::allCameras() {

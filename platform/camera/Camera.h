@@ -70,6 +70,9 @@ public:
     Ray ViewportPointToRay(const Vector3& position) const;
 
 private:
+    void OnEnable() override;
+    void OnDisable() override;
+
     struct Projection {
         float fieldOfView;
         float nearPlane;

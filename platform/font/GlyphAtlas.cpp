@@ -105,6 +105,7 @@ void GlyphAtlas::Clear() {
     pages_.clear();
     glyphs_.clear();
     ++version_;
+    ++generation_;
 }
 
 }  // namespace Engine

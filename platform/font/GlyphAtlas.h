@@ -48,6 +48,9 @@ public:
     /// The coverage bytes of `page`, pageSize × pageSize, rows bottom-up; empty for a bad index.
     std::span<const std::uint8_t> pagePixels(int page) const;
     std::uint64_t version() const { return version_; }
+    /// Changes only when glyphs already placed may have moved (Clear); adding glyphs never moves
+    /// the others, so a layout made earlier stays good while this holds.
+    std::uint64_t generation() const { return generation_; }
     /// 0 for a bad index.
     std::uint64_t pageVersion(int page) const;
 
@@ -77,6 +80,7 @@ private:
     std::vector<Page> pages_;
     std::unordered_map<std::uint64_t, AtlasGlyph> glyphs_;
     std::uint64_t version_ = 1;
+    std::uint64_t generation_ = 1;
 };
 
 }  // namespace Engine

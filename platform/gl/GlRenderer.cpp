@@ -19,11 +19,10 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/MeshRenderer.h"
+#include "platform/render/MeshRendererBase.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/render/RenderRegistry.h"
+#include "platform/camera/RenderRegistry.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/SpriteMask.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
@@ -220,6 +219,8 @@ struct SortedItem {
     float key1 = 0.0f;
     float key2 = 0.0f;
     const Component* item = nullptr;
+    /// Where it was listed: the last key, so the order is stable without stable_sort's buffer.
+    std::size_t order = 0;
 };
 
 bool Visible(const Component& component, int cullingMask) {
@@ -262,6 +263,13 @@ struct GlRenderer::State {
     std::vector<Overlay> overlays;
 
     // Per-frame scratch, kept so an unchanged frame allocates nothing.
+    struct UiRun {
+        UITextureSource texture;
+        std::size_t first = 0;
+        std::size_t count = 0;
+    };
+    std::vector<UICanvasDrawList> uiLists;
+    std::vector<UiRun> uiRuns;
     std::vector<SortedItem> sorted;
     std::vector<QuadVertex> quads;
     std::vector<Camera*> cameras;
@@ -500,10 +508,7 @@ struct GlRenderer::State {
 
     template <class F>
     void ForEachMeshRenderer(RenderRegistry& registry, F&& visit) {
-        for (MeshRenderer* renderer : registry.meshRenderers) {
-            visit(static_cast<const Renderer&>(*renderer), renderer->drawnMesh());
-        }
-        for (SkinnedMeshRenderer* renderer : registry.skinnedMeshRenderers) {
+        for (MeshRendererBase* renderer : registry.meshRenderers) {
             visit(static_cast<const Renderer&>(*renderer), renderer->drawnMesh());
         }
     }
@@ -538,25 +543,22 @@ struct GlRenderer::State {
             }
             if (material->IsTransparent()) {
                 const Vector3 center = renderer.transform()->TransformPoint(mesh->bounds().center);
-                sorted.push_back({ViewDepth(center), 0.0f, &renderer});
+                sorted.push_back({ViewDepth(center), 0.0f, &renderer, sorted.size()});
                 return;
             }
             DrawMesh(renderer, *mesh, *material);
         });
 
         // Then the blended ones, farthest first, over the opaque scene without hiding each other.
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [](const SortedItem& a, const SortedItem& b) { return a.key1 > b.key1; });
+        std::sort(sorted.begin(), sorted.end(), [](const SortedItem& a, const SortedItem& b) {
+            return a.key1 != b.key1 ? a.key1 > b.key1 : a.order < b.order;
+        });
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         for (const SortedItem& item : sorted) {
             const auto& renderer = static_cast<const Renderer&>(*item.item);
-            Mesh* mesh = nullptr;
-            if (const auto* plain = dynamic_cast<const MeshRenderer*>(&renderer)) {
-                mesh = plain->drawnMesh();
-            } else if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&renderer)) {
-                mesh = skinned->drawnMesh();
-            }
+            const auto* meshRenderer = dynamic_cast<const MeshRendererBase*>(&renderer);
+            Mesh* mesh = meshRenderer ? meshRenderer->drawnMesh() : nullptr;
             if (mesh) {
                 DrawMesh(renderer, *mesh, *renderer.drawnMaterial());
             }
@@ -587,13 +589,16 @@ struct GlRenderer::State {
             }
             anyMasked = anyMasked || sprite->maskInteraction != SpriteMaskInteraction::None;
             sorted.push_back({static_cast<float>(sprite->sortingOrder),
-                              ViewDepth(sprite->transform()->position()), sprite});
+                              ViewDepth(sprite->transform()->position()), sprite, sorted.size()});
         }
         if (sorted.empty()) {
             return;
         }
-        std::stable_sort(sorted.begin(), sorted.end(), [](const SortedItem& a, const SortedItem& b) {
-            return a.key1 != b.key1 ? a.key1 < b.key1 : a.key2 > b.key2;
+        std::sort(sorted.begin(), sorted.end(), [](const SortedItem& a, const SortedItem& b) {
+            if (a.key1 != b.key1) {
+                return a.key1 < b.key1;
+            }
+            return a.key2 != b.key2 ? a.key2 > b.key2 : a.order < b.order;
         });
 
         // One vertex stream for the masks and sprites of this camera: masks first, then sprites.
@@ -843,12 +848,16 @@ struct GlRenderer::State {
         glDisable(GL_SCISSOR_TEST);
     }
 
-    /// Every UI canvas, in its draw order, over the whole framebuffer.
+    /// Every UI canvas, in its draw order, over the whole framebuffer: the draw list is rebuilt
+    /// into the same storage each frame, every batch's triangles go up in one upload, then each
+    /// batch draws its stretch of it.
     void DrawCanvases() {
-        const auto lists = UIDrawList::Build();
-        for (const UICanvasDrawList& list : lists) {
+        UIDrawList::Build(uiLists);
+        quads.clear();
+        uiRuns.clear();
+        for (const UICanvasDrawList& list : uiLists) {
             for (const UIDrawBatch& batch : list.batches) {
-                quads.clear();
+                const std::size_t first = quads.size();
                 for (std::uint32_t index : batch.indices) {
                     if (index >= batch.vertices.size()) {
                         continue;
@@ -857,28 +866,39 @@ struct GlRenderer::State {
                     quads.push_back({v.position.x, v.position.y, 0.0f, v.uv.x, v.uv.y, v.color.r, v.color.g,
                                      v.color.b, v.color.a});
                 }
-                if (quads.size() < 3) {
+                // Whole triangles only.
+                quads.resize(first + (quads.size() - first) / 3 * 3);
+                if (quads.size() == first) {
                     continue;
                 }
-                UploadQuads();
-                GLuint id = white;
-                int mode = 0;
-                switch (batch.texture.kind) {
-                    case UITextureSource::Kind::None:
-                        break;
-                    case UITextureSource::Kind::Texture:
-                        id = batch.texture.texture ? TextureFor(batch.texture.texture) : magenta;
-                        break;
-                    case UITextureSource::Kind::GlyphPage:
-                        if (batch.texture.font) {
-                            id = AtlasPageFor(batch.texture.font->atlas(), batch.texture.page,
-                                              batch.texture.font);
-                            mode = 1;
-                        }
-                        break;
+                if (!uiRuns.empty() && uiRuns.back().texture == batch.texture) {
+                    uiRuns.back().count += quads.size() - first;  // the same texture across canvases
+                } else {
+                    uiRuns.push_back({batch.texture, first, quads.size() - first});
                 }
-                DrawQuads(0, quads.size() - quads.size() % 3, id, mode, 0.0f);
             }
+        }
+        if (uiRuns.empty()) {
+            return;
+        }
+        UploadQuads();
+        for (const UiRun& run : uiRuns) {
+            GLuint id = white;
+            int mode = 0;
+            switch (run.texture.kind) {
+                case UITextureSource::Kind::None:
+                    break;
+                case UITextureSource::Kind::Texture:
+                    id = run.texture.texture ? TextureFor(run.texture.texture) : magenta;
+                    break;
+                case UITextureSource::Kind::GlyphPage:
+                    if (run.texture.font) {
+                        id = AtlasPageFor(run.texture.font->atlas(), run.texture.page, run.texture.font);
+                        mode = 1;
+                    }
+                    break;
+            }
+            DrawQuads(run.first, run.count, id, mode, 0.0f);
         }
     }
 
@@ -1021,9 +1041,17 @@ void GlRenderer::Render(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     RenderRegistry* registry = RenderRegistry::Current();
-    s.cameras = Camera::allCameras();
-    std::stable_sort(s.cameras.begin(), s.cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Equal depths draw in the order the cameras were enabled.
+    s.cameras.clear();
+    if (registry) {
+        s.cameras.insert(s.cameras.end(), registry->cameras.begin(), registry->cameras.end());
+    }
+    // An insertion sort: a few cameras, stable, and no buffer to allocate as stable_sort takes.
+    for (std::size_t i = 1; i < s.cameras.size(); ++i) {
+        for (std::size_t j = i; j > 0 && s.cameras[j]->depth < s.cameras[j - 1]->depth; --j) {
+            std::swap(s.cameras[j], s.cameras[j - 1]);
+        }
+    }
     for (Camera* camera : s.cameras) {
         s.DrawCamera(registry, *camera, width, height);
     }

@@ -115,12 +115,15 @@ void InputState::RunInputPhase() {
     // this frame holds back itself and everything after it, so the order is never broken. The
     // first event of a frame never conflicts (the edges were just cleared), so every frame makes
     // progress.
-    std::deque<InputEvent> queue = std::move(deferred_);
+    frameEvents_.clear();
+    frameEvents_.insert(frameEvents_.end(), std::make_move_iterator(deferred_.begin()),
+                        std::make_move_iterator(deferred_.end()));
     deferred_.clear();
-    queue.insert(queue.end(), incoming_.begin(), incoming_.end());
+    frameEvents_.insert(frameEvents_.end(), std::make_move_iterator(incoming_.begin()),
+                        std::make_move_iterator(incoming_.end()));
     incoming_.clear();
     bool holding = false;
-    for (const InputEvent& event : queue) {
+    for (const InputEvent& event : frameEvents_) {
         if (!holding && Apply(event) == Outcome::Deferred) {
             holding = true;
         }

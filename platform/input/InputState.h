@@ -155,6 +155,8 @@ private:
     bool polling_ = false;
     std::vector<InputEvent> incoming_;
     std::deque<InputEvent> deferred_;
+    /// Scratch of one frame's pass over the events, kept so a frame without input allocates nothing.
+    std::vector<InputEvent> frameEvents_;
     double stamp_ = 0;
 
     std::array<Edges, kMouseButtonCount> buttons_{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -37,6 +38,17 @@ std::string FormatLine(LogLevel level, std::string_view text) {
 }
 
 }  // namespace
+
+void LogConsole::EscapedException(std::string_view where) {
+    const std::string prefix = "Exception in " + std::string(where) + ": ";
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        Error(prefix + error.what());
+    } catch (...) {
+        Error(prefix + "unknown exception");
+    }
+}
 
 void LogConsole::Write(LogLevel level, std::string_view text) {
     ConsoleState& state = State();

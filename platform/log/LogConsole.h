@@ -18,6 +18,9 @@ public:
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
     static void Write(LogLevel level, std::string_view text);
+    /// Inside a catch block: logs the exception being handled as an error,
+    /// "Exception in <where>: <what>", so that one throwing hook never ends the frame loop.
+    static void EscapedException(std::string_view where);
 
     /// Standard error output; tests that capture lines usually turn it off to keep their output short.
     static void SetStandardErrorEnabled(bool enabled);

@@ -1,7 +1,7 @@
 #include "platform/render/Light.h"
 
 #include "platform/reflect/Reflect.h"
-#include "platform/render/RenderRegistry.h"
+#include "platform/camera/RenderRegistry.h"
 
 ENGINE_REFLECT_DEFINE(Engine::Light);
 

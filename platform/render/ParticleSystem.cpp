@@ -7,7 +7,7 @@
 #include "platform/core/Time.h"
 #include "platform/math/Random.h"
 #include "platform/reflect/Reflect.h"
-#include "platform/render/RenderRegistry.h"
+#include "platform/camera/RenderRegistry.h"
 #include "platform/scene/Transform.h"
 
 ENGINE_REFLECT_DEFINE(Engine::ParticleSystem);

@@ -8,6 +8,7 @@
 #include "platform/json/JsonDocument.h"
 #include "platform/log/LogConsole.h"
 #include "platform/resources/PngImage.h"
+#include "platform/resources/ResourceSceneFiles.h"
 #include "platform/resources/Sprite.h"
 #include "platform/resources/TextAsset.h"
 #include "platform/resources/Texture2D.h"
@@ -15,7 +16,6 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scenefile/SceneFileDocument.h"
 #include "platform/scenefile/SceneFileReader.h"
-#include "platform/scenefile/SceneFileSources.h"
 
 namespace Engine {
 
@@ -148,7 +148,7 @@ void AddBuiltIns(std::vector<std::shared_ptr<const AssetLoader>>& loaders) {
             if (!runtime) {
                 throw std::runtime_error("templates need a running engine");
             }
-            SceneFileReader reader(SceneFileSources::FromResources());
+            SceneFileReader reader(ResourceSceneFiles::Sources());
             SceneObject* root = reader.ReadPrefab(*static_cast<const SceneFileDocument*>(decoded.get()),
                                                   runtime->assetScene(), path);
             if (!root) {

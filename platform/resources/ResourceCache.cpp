@@ -12,6 +12,7 @@
 #include "platform/reflect/ObjectReferences.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/resources/AssetLoaders.h"
+#include "platform/resources/ResourceSceneFiles.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Runtime.h"
@@ -19,7 +20,6 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scenefile/SceneFileDocument.h"
 #include "platform/scenefile/SceneFileReader.h"
-#include "platform/scenefile/SceneFileSources.h"
 #include "platform/tasks/SynchronizationContext.h"
 #include "platform/tasks/ThreadPool.h"
 
@@ -570,7 +570,7 @@ bool ResourceCache::BuildScene(std::string_view name) {
         LogConsole::Error("LoadScene: " + error);
         return false;
     }
-    SceneFileReader reader(SceneFileSources::FromResources());
+    SceneFileReader reader(ResourceSceneFiles::Sources());
     if (!reader.ReadScene(*document, runtime_.activeScene())) {
         LogConsole::Error("LoadScene: " + reader.error());
         return false;

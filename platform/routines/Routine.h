@@ -209,7 +209,7 @@ public:
     bool valid() const { return static_cast<bool>(handle_); }
 
 private:
-    friend class Runtime;
+    friend class RoutineScheduler;
     explicit Routine(Handle handle) : handle_(handle) {}
     void Reset() {
         if (handle_) {
@@ -217,7 +217,7 @@ private:
             handle_ = {};
         }
     }
-    /// Hands the frame over to the runtime, which then owns and destroys it.
+    /// Hands the frame over to the scheduler, which then owns and destroys it.
     Handle Release() { return std::exchange(handle_, {}); }
 
     Handle handle_;

@@ -8,7 +8,6 @@
 #include "platform/core/Time.h"
 #include "platform/core/TypeName.h"
 #include "platform/log/LogConsole.h"
-#include "platform/reflect/ObjectReferences.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Scene.h"
@@ -22,32 +21,6 @@ namespace Engine {
 namespace {
 
 Runtime* current = nullptr;
-
-std::string TypeName(const Object& object) {
-    return DemangledName(typeid(object));
-}
-
-std::string PathOf(const SceneObject* object) {
-    std::string path;
-    for (; object; object = object->parent()) {
-        path = path.empty() ? object->name() : object->name() + "/" + path;
-    }
-    return path;
-}
-
-std::string Describe(const Component& component) {
-    return TypeName(component) + " on '" + PathOf(component.sceneObject()) + "'";
-}
-
-void LogEscaped(const std::string& where) {
-    try {
-        throw;
-    } catch (const std::exception& error) {
-        LogConsole::Error("Exception in " + where + ": " + error.what());
-    } catch (...) {
-        LogConsole::Error("Exception in " + where + ": unknown exception");
-    }
-}
 
 // Collects `root` and its subtree in pre-order, as references: a hook run for one object may
 // destroy or move the others.
@@ -79,18 +52,45 @@ std::vector<Ref<Behaviour>> CollectBehaviours(SceneObject& root) {
 
 }  // namespace
 
-// Every hook call goes through here: it counts the depth, so memory of objects destroyed by a hook
-// is only released once no hook is on the stack, and it keeps an exception from leaving the loop.
-#define ENGINE_CALL_HOOK(behaviour, call, hookName)                           \
-    do {                                                                      \
-        ++hookDepth_;                                                         \
-        try {                                                                 \
-            (behaviour).call;                                                 \
-        } catch (...) {                                                       \
-            LogEscaped(std::string(hookName) + " of " + Describe(behaviour)); \
-        }                                                                     \
-        --hookDepth_;                                                         \
-    } while (false)
+// Every call out of the loop (hooks, systems, scene providers) goes through here: it counts the
+// depth, so memory of objects destroyed meanwhile is only released once no hook is on the stack,
+// and it keeps an exception from leaving the loop. `where` names the call for the log, and is
+// only asked for when something escaped. The per-frame passes (RunPass) keep their own copy of
+// this, with the try block outside their loop.
+template <class Call, class Where>
+bool Runtime::Guarded(Call&& call, Where&& where) {
+    ++hookDepth_;
+    bool completed = true;
+    try {
+        call();
+    } catch (...) {
+        LogConsole::EscapedException(where());
+        completed = false;
+    }
+    --hookDepth_;
+    return completed;
+}
+
+void Runtime::CallHook(Behaviour& behaviour, void (Behaviour::*hook)(), const char* hookName) {
+    Guarded([&] { (behaviour.*hook)(); },
+            [&] { return std::string(hookName) + " of " + Describe(behaviour); });
+}
+
+std::string Runtime::PathOf(const SceneObject* object) {
+    std::string path;
+    for (; object; object = object->parent()) {
+        path = path.empty() ? object->name() : object->name() + "/" + path;
+    }
+    return path;
+}
+
+std::string Runtime::Describe(const Component& component) {
+    return DemangledName(typeid(component)) + " on '" + PathOf(component.sceneObject()) + "'";
+}
+
+std::string Runtime::DescribeOwner(const void* owner) {
+    return Describe(*static_cast<const Behaviour*>(owner));
+}
 
 Runtime::Runtime()
     : survivors_(std::make_unique<Scene>("DontDestroyOnLoad")),
@@ -164,7 +164,7 @@ void Runtime::SyncBehaviour(Behaviour& behaviour) {
     if (object->activeInHierarchy_ && !behaviour.awoken_) {
         behaviour.awoken_ = true;
         Ref<Behaviour> self(&behaviour);
-        ENGINE_CALL_HOOK(behaviour, Awake(), "Awake");
+        CallHook(behaviour, &Behaviour::Awake, "Awake");
         if (!self || behaviour.destroyed_) {
             return;
         }
@@ -182,9 +182,9 @@ void Runtime::SyncBehaviour(Behaviour& behaviour) {
             behaviour.startQueued_ = true;
             startQueue_.emplace_back(&behaviour);
         }
-        ENGINE_CALL_HOOK(behaviour, OnEnable(), "OnEnable");
+        CallHook(behaviour, &Behaviour::OnEnable, "OnEnable");
     } else {
-        ENGINE_CALL_HOOK(behaviour, OnDisable(), "OnDisable");
+        CallHook(behaviour, &Behaviour::OnDisable, "OnDisable");
     }
 }
 
@@ -289,169 +289,6 @@ SceneObject* Runtime::CreateObject(std::string name, Transform* parent, Scene* s
     }
     RefreshActivity(*object);
     return object;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Instantiation
-
-namespace {
-
-// Points every object reference inside `value` that names an original at its copy.
-void RemapReferences(const ValueRef& value, const std::unordered_map<const Object*, Object*>& copies) {
-    ForEachObjectReference(value, [&](const ValueRef& reference) {
-        Object* target = reference.ReferencedObject();
-        if (const auto it = copies.find(target); target && it != copies.end()) {
-            reference.SetReferencedObject(it->second);
-        }
-    });
-}
-
-ValueRef Whole(const Component& component, const TypeInfo& type) {
-    return ValueRef(const_cast<void*>(dynamic_cast<const void*>(&component)), type);
-}
-
-}  // namespace
-
-std::unique_ptr<SceneObject> Runtime::CloneTree(
-    const SceneObject& original, std::vector<std::pair<const Component*, Component*>>& components,
-    std::unordered_map<const Object*, Object*>& copies) {
-    std::unique_ptr<SceneObject> copy(new SceneObject(original.name()));
-    copy->activeSelf_ = original.activeSelf_;
-    copy->layer_ = original.layer_;
-    copy->tag_ = original.tag_;
-    copies[&original] = copy.get();
-    for (const auto& component : original.components_) {
-        if (!component->IsAlive()) {
-            continue;
-        }
-        if (const auto* transform = dynamic_cast<const Transform*>(component.get())) {
-            std::unique_ptr<Transform> clone;
-            if (typeid(*transform) != typeid(Transform)) {
-                // A specialised transform is made through the reflection and its described fields
-                // are copied with the other components' below.
-                const TypeInfo* type = TypeRegistry::Find(std::type_index(typeid(*transform)));
-                if (type) {
-                    try {
-                        std::unique_ptr<Component> made = type->CreateUnique<Component>();
-                        if (auto* typed = dynamic_cast<Transform*>(made.get())) {
-                            made.release();
-                            clone.reset(typed);
-                            components.emplace_back(transform, clone.get());
-                        }
-                    } catch (const std::exception& error) {
-                        LogConsole::Error("Instantiate: " + Describe(*component) +
-                                          " is copied as a plain Transform: " + error.what());
-                    }
-                }
-            }
-            if (!clone) {
-                clone = std::make_unique<Transform>();
-            }
-            clone->localPosition_ = transform->localPosition_;
-            clone->localRotation_ = transform->localRotation_;
-            clone->localScale_ = transform->localScale_;
-            clone->owner_ = copy.get();
-            copy->transform_ = clone.get();
-            copies[transform] = clone.get();
-            copy->components_.push_back(std::move(clone));
-            continue;
-        }
-        const TypeInfo* type = TypeRegistry::Find(std::type_index(typeid(*component)));
-        std::unique_ptr<Component> clone;
-        try {
-            if (!type) {
-                throw ReflectError("its type is not registered with the reflection");
-            }
-            clone = type->CreateUnique<Component>();
-        } catch (const std::exception& error) {
-            LogConsole::Error("Instantiate: " + Describe(*component) +
-                              " cannot be copied and is left out: " + error.what());
-            continue;
-        }
-        if (auto* behaviour = dynamic_cast<Behaviour*>(clone.get())) {
-            behaviour->enabled_ = static_cast<const Behaviour&>(*component).enabled_;
-        }
-        clone->owner_ = copy.get();
-        copies[component.get()] = clone.get();
-        components.emplace_back(component.get(), clone.get());
-        copy->components_.push_back(std::move(clone));
-    }
-    for (const auto& child : original.children_) {
-        if (child->IsAlive()) {
-            std::unique_ptr<SceneObject> childCopy = CloneTree(*child, components, copies);
-            childCopy->parent_ = copy.get();
-            copy->children_.push_back(std::move(childCopy));
-        }
-    }
-    return copy;
-}
-
-SceneObject* Runtime::Instantiate(const SceneObject& original, Transform* parent, const Vector3* position,
-                                  const Quaternion* rotation,
-                                  std::unordered_map<const Object*, Object*>* copiesOut) {
-    if (!original.IsAlive()) {
-        LogConsole::Error("Instantiate: the original was destroyed");
-        return nullptr;
-    }
-    if (parent && !parent->IsAlive()) {
-        parent = nullptr;
-    }
-    std::unordered_map<const Object*, Object*> localCopies;
-    auto& copies = copiesOut ? *copiesOut : localCopies;
-    std::vector<std::pair<const Component*, Component*>> components;
-    std::unique_ptr<SceneObject> root = CloneTree(original, components, copies);
-    root->SetName(original.name() + "(Clone)");
-
-    // Fields are copied only once every copy exists, so references can be pointed at the copies.
-    for (const auto& [from, to] : components) {
-        const TypeInfo& type = *TypeRegistry::Find(std::type_index(typeid(*from)));
-        const ValueRef source = Whole(*from, type);
-        const ValueRef target = Whole(*to, type);
-        for (const FieldInfo* field : type.Fields()) {
-            if (!IsSerializedField(*field)) {
-                continue;
-            }
-            try {
-                field->Ref(target).Assign(field->Ref(source));
-                RemapReferences(field->Ref(target), copies);
-            } catch (const std::exception& error) {
-                LogConsole::Error("Instantiate: field '" + field->Name() + "' of " + Describe(*from) +
-                                  " was not copied: " + error.what());
-            }
-        }
-    }
-
-    // Into the scene, asleep; then the whole copy wakes at once.
-    const bool wantActive = root->activeSelf_;
-    root->activeSelf_ = false;
-    SceneObject* copy = root.get();
-    Transform* transform = copy->transform_;
-    SceneObject* parentObject = parent ? parent->sceneObject() : nullptr;
-    if (parentObject) {
-        copy->parent_ = parentObject;
-        parentObject->children_.push_back(std::move(root));
-        AssignScene(*copy, parentObject->scene_);
-    } else {
-        activeScene_->roots_.push_back(std::move(root));
-        AssignScene(*copy, activeScene_.get());
-        // Without a parent the copy stands where the original stands in the world.
-        transform->SetPosition(original.transform()->position());
-        transform->SetRotation(original.transform()->rotation());
-    }
-    if (position) {
-        transform->SetPosition(*position);
-    }
-    if (rotation) {
-        transform->SetRotation(*rotation);
-    }
-    for (const auto& [from, to] : components) {
-        if (auto* behaviour = dynamic_cast<Behaviour*>(to)) {
-            RegisterBehaviour(*behaviour);
-        }
-    }
-    copy->activeSelf_ = wantActive;
-    RefreshActivity(*copy);
-    return copy;
 }
 
 std::unique_ptr<SceneObject> Runtime::Detach(SceneObject& object) {
@@ -573,14 +410,14 @@ void Runtime::DestroyTree(SceneObject& root) {
             StopAllRoutines(*behaviour);
             if (behaviour->running_) {
                 behaviour->running_ = false;
-                ENGINE_CALL_HOOK(*behaviour, OnDisable(), "OnDisable");
+                CallHook(*behaviour, &Behaviour::OnDisable, "OnDisable");
             }
         }
     }
     for (const auto& ref : behaviours) {
         if (Behaviour* behaviour = ref.get(); behaviour && behaviour->awoken_) {
             behaviour->awoken_ = false;
-            ENGINE_CALL_HOOK(*behaviour, OnDestroy(), "OnDestroy");
+            CallHook(*behaviour, &Behaviour::OnDestroy, "OnDestroy");
         }
     }
     if (!root.IsAlive()) {
@@ -623,11 +460,11 @@ void Runtime::DestroyComponent(Component& component) {
         Ref<Behaviour> self(behaviour);
         if (behaviour->running_) {
             behaviour->running_ = false;
-            ENGINE_CALL_HOOK(*behaviour, OnDisable(), "OnDisable");
+            CallHook(*behaviour, &Behaviour::OnDisable, "OnDisable");
         }
         if (self && behaviour->awoken_) {
             behaviour->awoken_ = false;
-            ENGINE_CALL_HOOK(*behaviour, OnDestroy(), "OnDestroy");
+            CallHook(*behaviour, &Behaviour::OnDestroy, "OnDestroy");
         }
         if (!self) {
             return;
@@ -713,184 +550,19 @@ RoutineHandle Runtime::StartRoutine(Behaviour& owner, Routine routine) {
                           ": the object is inactive; the routine does not run");
         return {};
     }
-    auto state = std::make_shared<RoutineState>();
-    const std::size_t slot = routines_.size();
-    state->slot = slot;
-    Routine::promise_type& promise = routine.handle_.promise();
-    promise.link = routine.handle_;
-    routines_.push_back(&promise);
-    try {
-        routineEntries_.push_back({&owner, state});
-    } catch (...) {
-        routines_.pop_back();
-        throw;
-    }
-    routine.Release();
-    RoutineHandle handle(state);
-    Resume(slot);
-    return handle;
-}
-
-void Runtime::Resume(std::size_t slot) {
-    const Routine::Handle current = routines_[slot]->link;
-    current.promise().status = RoutineStatus::Running;
-    ++hookDepth_;
-    current.resume();
-    --hookDepth_;
-    SettleRoutine(slot);
-}
-
-// After a resume: the routine ends here if its body returned or it was stopped while it ran.
-void Runtime::SettleRoutine(std::size_t slot) {
-    Routine::promise_type* promise = routines_[slot];
-    if (!promise) {
-        return;
-    }
-    if (routineEntries_[slot].state->stopRequested) {
-        --deferredStops_;
-        EndRoutine(slot, nullptr);
-    } else if (promise->status >= RoutineStatus::Finished) {
-        EndRoutine(slot, nullptr);
-    }
-}
-
-void Runtime::EndRoutine(std::size_t slot, std::exception_ptr error) {
-    Routine::promise_type* promise = std::exchange(routines_[slot], nullptr);
-    RoutineEntry& entry = routineEntries_[slot];
-    Behaviour* owner = std::exchange(entry.owner, nullptr);
-    entry.state->finished = true;
-    ++endedRoutines_;
-    if (promise->status == RoutineStatus::Failed) {
-        error = promise->TakeError();
-    }
-    if (error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (...) {
-            LogEscaped("a routine of " + (owner ? Describe(*owner) : std::string("a destroyed behaviour")));
-        }
-    }
-    // Last, as it runs the destructors of the routine's locals, which may start or stop routines.
-    Routine::Handle::from_promise(*promise).destroy();
-}
-
-void Runtime::StopRoutineAt(std::size_t slot) {
-    routineEntries_[slot].state->stopRequested = true;
-    if (routines_[slot]->link.promise().status == RoutineStatus::Running) {
-        ++deferredStops_;
-    } else {
-        EndRoutine(slot, nullptr);
-    }
+    return routines_.Start(&owner, std::move(routine));
 }
 
 void Runtime::StopRoutine(Behaviour& owner, const RoutineHandle& handle) {
-    const auto state = handle.Lock();
-    // The slot is checked against the list, as a handle may come from another runtime.
-    if (!state || state->Ended() || state->slot >= routineEntries_.size()) {
-        return;
-    }
-    const RoutineEntry& entry = routineEntries_[state->slot];
-    if (entry.state != state || entry.owner != &owner) {
-        return;
-    }
-    StopRoutineAt(state->slot);
+    routines_.Stop(&owner, handle);
 }
 
 void Runtime::StopAllRoutines(const Behaviour& owner) {
-    // By index: ending a routine runs its destructors, which may start others.
-    for (std::size_t slot = 0; slot < routineEntries_.size(); ++slot) {
-        const RoutineEntry& entry = routineEntries_[slot];
-        if (entry.owner == &owner && !entry.state->stopRequested) {
-            StopRoutineAt(slot);
-        }
-    }
+    routines_.StopAll(&owner);
 }
 
 std::size_t Runtime::routineCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(routineEntries_.begin(), routineEntries_.end(),
-                      [](const RoutineEntry& entry) { return entry.owner && !entry.state->stopRequested; }));
-}
-
-bool Runtime::WaitIsOver(std::size_t slot, double now, double real) {
-    const Routine::promise_type& promise = routines_[slot]->link.promise();
-    switch (promise.status) {
-        case RoutineStatus::NextFrame:
-            return true;
-        case RoutineStatus::ScaledTime:
-            return now >= promise.detail.until;
-        case RoutineStatus::RealTime:
-            return real >= promise.detail.until;
-        case RoutineStatus::Condition:
-            try {
-                return promise.detail.condition->Ready();
-            } catch (...) {
-                EndRoutine(slot, std::current_exception());
-                return false;
-            }
-        case RoutineStatus::Running:  // further up the stack: this frame runs from inside it
-        case RoutineStatus::Finished:
-        case RoutineStatus::Failed:
-            return false;
-    }
-    return false;
-}
-
-void Runtime::ResumeRoutines() {
-    const double now = Time::time();
-    const double real = Time::realtimeSinceStartup();
-    ++hookDepth_;
-    // Routines started while this runs have already run to their first wait; they are past the
-    // due ones, as is everything started earlier in this frame.
-    const std::size_t count = routinesDue_;
-    // Lean on purpose: with thousands of routines this loop is bound by how many frames the
-    // processor can fetch at once, and that shrinks with every instruction spent per routine.
-    for (std::size_t i = 0; i < count; ++i) {
-        const Routine::promise_type* root = routines_[i];
-        if (!root) {
-            continue;
-        }
-        const Routine::Handle current = root->link;
-        if (current.promise().status != RoutineStatus::NextFrame && !WaitIsOver(i, now, real)) {
-            continue;
-        }
-        // Exceptions never leave a resume: the root keeps them for EndRoutine to log.
-        current.promise().status = RoutineStatus::Running;
-        current.resume();
-        if (root->status >= RoutineStatus::Finished || deferredStops_ > 0) [[unlikely]] {
-            SettleRoutine(i);
-        }
-    }
-    --hookDepth_;
-    // Squeezing the list renumbers every routine, so it waits until a fair share has ended, and
-    // until no hook or routine that may hold a slot number is on the stack.
-    if (hookDepth_ == 0 && endedRoutines_ > 0 && endedRoutines_ * 16 >= routines_.size()) {
-        CompactRoutines();
-    }
-}
-
-void Runtime::CompactRoutines() {
-    std::size_t write = 0;
-    std::size_t due = 0;
-    for (std::size_t read = 0; read < routines_.size(); ++read) {
-        Routine::promise_type* promise = routines_[read];
-        if (!promise) {
-            continue;
-        }
-        if (read < routinesDue_) {
-            ++due;
-        }
-        if (write != read) {
-            routines_[write] = promise;
-            routineEntries_[write] = std::move(routineEntries_[read]);
-        }
-        routineEntries_[write].state->slot = write;
-        ++write;
-    }
-    routines_.resize(write);
-    routineEntries_.resize(write);
-    routinesDue_ = due;
-    endedRoutines_ = 0;
+    return routines_.count();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -915,13 +587,7 @@ void Runtime::RunSystems(FramePhase phase) {
     for (std::size_t i = 0; i < count; ++i) {
         if (systems_[i].phase == phase && systems_[i].run) {
             auto run = systems_[i].run;
-            ++hookDepth_;
-            try {
-                run();
-            } catch (...) {
-                LogEscaped("an engine system");
-            }
-            --hookDepth_;
+            Guarded(run, [] { return std::string("an engine system"); });
         }
     }
     std::erase_if(systems_, [](const System& s) { return !s.run; });
@@ -940,7 +606,7 @@ void Runtime::RunStarts() {
             if (behaviour->running_ && !behaviour->started_) {
                 behaviour->started_ = true;
                 UpdatePasses(*behaviour);
-                ENGINE_CALL_HOOK(*behaviour, Start(), "Start");
+                CallHook(*behaviour, &Behaviour::Start, "Start");
             }
         }
     }
@@ -977,7 +643,7 @@ __attribute__((optimize("no-devirtualize-speculatively"))) void Runtime::RunPass
             }
         } catch (...) {
             if (Behaviour* behaviour = behaviours_[i]) {
-                LogEscaped(std::string(hookName) + " of " + Describe(*behaviour));
+                LogConsole::EscapedException(std::string(hookName) + " of " + Describe(*behaviour));
             }
             ++i;
         }
@@ -1021,7 +687,7 @@ void Runtime::Step(double realDeltaSeconds) {
     Time::State& time = Time::state();
     time.frameCount += 1;
     // Every routine listed by now began its wait in an earlier frame.
-    routinesDue_ = routines_.size();
+    routines_.BeginFrame();
     time.unscaledDeltaTime = static_cast<float>(realDeltaSeconds);
     time.realtime += realDeltaSeconds;
     const float capped = std::min(static_cast<float>(realDeltaSeconds), time.maximumDeltaTime);
@@ -1032,7 +698,7 @@ void Runtime::Step(double realDeltaSeconds) {
     RunStarts();
     RunFixedSteps();
     RunPass([](Behaviour& b) { b.Update(); }, "Update", Behaviour::kDefaultUpdate);
-    ResumeRoutines();
+    routines_.ResumeDue(Time::time(), Time::realtimeSinceStartup());
     RunSystems(FramePhase::Tweens);
     RunPass([](Behaviour& b) { b.LateUpdate(); }, "LateUpdate", Behaviour::kDefaultLateUpdate);
     mainThread_->Context()->Drain();
@@ -1074,14 +740,9 @@ bool Runtime::LoadSceneNow(std::string_view name) {
     activeScene_->loaded_ = false;
     bool built = false;
     for (const auto& provider : sceneProviders_) {
-        ++hookDepth_;
-        try {
-            built = provider(name);
-        } catch (...) {
-            LogEscaped("loading scene '" + std::string(name) + "'");
-            built = false;
-        }
-        --hookDepth_;
+        const bool completed = Guarded([&] { built = provider(name); },
+                                       [&] { return "loading scene '" + std::string(name) + "'"; });
+        built = built && completed;
         if (built) {
             break;
         }
@@ -1127,7 +788,7 @@ void Runtime::RunQuit() {
     }
     for (const auto& ref : awake) {
         if (Behaviour* behaviour = ref.get()) {
-            ENGINE_CALL_HOOK(*behaviour, OnApplicationQuit(), "OnApplicationQuit");
+            CallHook(*behaviour, &Behaviour::OnApplicationQuit, "OnApplicationQuit");
         }
     }
     playing_ = false;
@@ -1146,23 +807,7 @@ void Runtime::DestroyEverything() {
             }
         }
     }
-    // By index: destroying frames runs destructors, which may start or stop routines.
-    for (std::size_t slot = 0; slot < routines_.size(); ++slot) {
-        if (Routine::promise_type* promise = std::exchange(routines_[slot], nullptr)) {
-            RoutineEntry& entry = routineEntries_[slot];
-            entry.owner = nullptr;
-            entry.state->stopRequested = true;
-            if (promise->status == RoutineStatus::Failed) {
-                promise->TakeError();
-            }
-            Routine::Handle::from_promise(*promise).destroy();
-        }
-    }
-    routines_.clear();
-    routineEntries_.clear();
-    routinesDue_ = 0;
-    endedRoutines_ = 0;
-    deferredStops_ = 0;
+    routines_.DestroyAll();
 }
 
 }  // namespace Engine

@@ -18,6 +18,7 @@
 #include "platform/math/Vector3.h"
 #include "platform/routines/Routine.h"
 #include "platform/routines/RoutineHandle.h"
+#include "platform/routines/RoutineScheduler.h"
 #include "platform/scene/Ref.h"
 
 namespace Engine {
@@ -167,6 +168,12 @@ private:
     std::unique_ptr<SceneObject> CloneTree(const SceneObject& original,
                                            std::vector<std::pair<const Component*, Component*>>& components,
                                            std::unordered_map<const Object*, Object*>& copies);
+    template <class Call, class Where>
+    bool Guarded(Call&& call, Where&& where);
+    void CallHook(Behaviour& behaviour, void (Behaviour::*hook)(), const char* hookName);
+    static std::string DescribeOwner(const void* owner);
+    static std::string PathOf(const SceneObject* object);
+    static std::string Describe(const Component& component);
     void RefreshActivity(SceneObject& root);
     void UpdateActivityFlags(SceneObject& object);
     void SyncBehaviours(SceneObject& root);
@@ -185,13 +192,6 @@ private:
     template <class Call>
     void RunPass(Call call, const char* hookName, std::uint8_t defaultBit);
     void RunFixedSteps();
-    void ResumeRoutines();
-    bool WaitIsOver(std::size_t slot, double now, double real);
-    void Resume(std::size_t slot);
-    void SettleRoutine(std::size_t slot);
-    void StopRoutineAt(std::size_t slot);
-    void EndRoutine(std::size_t slot, std::exception_ptr error);
-    void CompactRoutines();
     void RunSystems(FramePhase phase);
     void RunDeferredDestruction();
     bool LoadSceneNow(std::string_view name);
@@ -223,22 +223,8 @@ private:
     std::vector<PendingDestroy> pendingDestroys_;
     std::vector<std::unique_ptr<Object>> graveyard_;
 
-    /// The root promise of every listed routine, in start order; null once the routine ended. The
-    /// routine phase reads this list and the frames it points to, nothing else.
-    std::vector<Routine::promise_type*> routines_;
-    struct RoutineEntry {
-        Behaviour* owner;  ///< null once the routine ended
-        std::shared_ptr<RoutineState> state;
-    };
-    /// Beside routines_, slot for slot: what the frame loop does not need.
-    std::vector<RoutineEntry> routineEntries_;
-    /// routines_[0, routinesDue_) were listed before this frame's clock advanced; the others began
-    /// their first wait in this frame, and no wait ends in the frame it began.
-    std::size_t routinesDue_ = 0;
-    /// Null slots in routines_, squeezed out once they are a fair share of the list.
-    std::size_t endedRoutines_ = 0;
-    /// Stops asked of routines while they ran; each takes effect when its resume returns.
-    int deferredStops_ = 0;
+    RoutineScheduler routines_{hookDepth_,
+                               [](RoutineScheduler::Owner owner) { return DescribeOwner(owner); }};
 
     std::vector<System> systems_;
     SystemId nextSystemId_ = 1;

@@ -73,6 +73,16 @@ public:
         }
         return result;
     }
+    /// Calls `visit(T*)` for each live component of type T, in the order attached, without the
+    /// list GetComponents makes (per-frame walks). The components must not change meanwhile.
+    template <class T, class F>
+    void ForEachComponent(F&& visit) const {
+        for (const auto& component : components_) {
+            if (auto* typed = dynamic_cast<T*>(component.get()); typed && typed->IsAlive()) {
+                visit(typed);
+            }
+        }
+    }
     /// This object first, then its subtree depth first (a node before its children, children in
     /// sibling order). Inactive objects are skipped unless `includeInactive`.
     template <class T>

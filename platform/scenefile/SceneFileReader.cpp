@@ -1,5 +1,6 @@
 #include "platform/scenefile/SceneFileReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -21,7 +22,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/scenefile/SceneFileJson.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/scenefile/SceneFileTransforms.h"
 
 namespace Engine {
 
@@ -182,10 +183,12 @@ private:
         throw ReadFailure{line + ": " + message};
     }
 
-    void CheckKeys(const Json& node, std::initializer_list<std::string_view> allowed,
-                   const char* what) const {
+    /// Fails on a key not in `allowed`; `withTransformSections` also allows the keys of the
+    /// specialised transforms' sections (in object nodes, instances and overrides).
+    void CheckKeys(const Json& node, std::initializer_list<std::string_view> allowed, const char* what,
+                   bool withTransformSections = false) const {
         for (const auto& [key, value] : node.items()) {
-            bool known = false;
+            bool known = withTransformSections && SceneFileTransforms::ForKey(key) != nullptr;
             for (std::string_view name : allowed) {
                 known = known || key == name;
             }
@@ -215,9 +218,8 @@ private:
         if (node.contains("prefab")) {
             return BuildInstance(node, parent, scope, path, depth);
         }
-        CheckKeys(node,
-                  {"name", "active", "layer", "tag", "transform", "rectTransform", "components", "children"},
-                  "an object");
+        CheckKeys(node, {"name", "active", "layer", "tag", "transform", "components", "children"},
+                  "an object", true);
         SceneObject* object =
             MakeObject(node.contains("name") ? ReadString(node["name"], "\"name\"") : "", parent);
         ApplyObjectSettings(node, *object);
@@ -279,41 +281,46 @@ private:
         if (const auto transform = node.find("transform"); transform != node.end()) {
             ReadTransform(*transform, *object.transform());
         }
-        if (const auto rect = node.find("rectTransform"); rect != node.end()) {
-            ReadRectTransform(*rect, object);
+        for (const auto& section : SceneFileTransforms::All()) {
+            if (const auto part = node.find(section->key); part != node.end()) {
+                ReadTransformSection(*part, *section, object);
+            }
         }
     }
 
-    /// Gives the object a RectTransform (replacing a plain Transform, keeping its placement) and
-    /// sets the parts given: anchors, pivot and size first, then the positions.
-    void ReadRectTransform(const Json& node, SceneObject& object) {
+    /// Gives the object the section's transform (replacing a plain Transform, keeping its
+    /// placement) and sets the parts given, in the section's order.
+    void ReadTransformSection(const Json& node, const SceneFileTransformSection& section,
+                              SceneObject& object) {
+        const std::string quotedKey = "\"" + section.key + "\"";
         if (!node.is_object()) {
-            Fail(std::string("\"rectTransform\" must be an object, not ") + JsonKindName(node));
+            Fail(quotedKey + " must be an object, not " + JsonKindName(node));
         }
-        CheckKeys(
-            node,
-            {"anchorMin", "anchorMax", "pivot", "sizeDelta", "anchoredPosition", "offsetMin", "offsetMax"},
-            "\"rectTransform\"");
-        auto* rect = dynamic_cast<RectTransform*>(object.transform());
-        if (!rect) {
-            rect = object.AddComponent<RectTransform>();
+        for (const auto& [key, value] : node.items()) {
+            const bool known = std::any_of(section.parts.begin(), section.parts.end(),
+                                           [&](const auto& part) { return part.name == key; });
+            if (!known) {
+                Fail("unknown key \"" + key + "\" in " + quotedKey);
+            }
+        }
+        Transform* transform = object.transform();
+        const TypeInfo* current = DynamicType(*transform);
+        if (!current || !current->IsSameOrDerivedFrom(*section.transformType)) {
+            transform = dynamic_cast<Transform*>(
+                object.AddComponent(section.transformType->CreateUnique<Component>()));
+            if (!transform || transform != object.transform()) {
+                Fail("the object cannot take a " + section.transformType->Name());
+            }
         }
         const std::string savedField = field_;
-        const auto read = [&](const char* key, auto apply) {
-            if (const auto value = node.find(key); value != node.end()) {
-                field_ = std::string("rectTransform.") + key;
-                Vector2 vector;
-                ReadValue(*value, ValueRef(vector));
-                apply(vector);
+        for (const auto& part : section.parts) {
+            if (const auto value = node.find(part.name); value != node.end()) {
+                field_ = section.key + "." + part.name;
+                Value read = part.type->Create();
+                ReadValue(*value, ValueRef(read));
+                part.set(*transform, ValueRef(read));
             }
-        };
-        read("anchorMin", [&](const Vector2& v) { rect->SetAnchorMin(v); });
-        read("anchorMax", [&](const Vector2& v) { rect->SetAnchorMax(v); });
-        read("pivot", [&](const Vector2& v) { rect->SetPivot(v); });
-        read("sizeDelta", [&](const Vector2& v) { rect->SetSizeDelta(v); });
-        read("anchoredPosition", [&](const Vector2& v) { rect->SetAnchoredPosition(v); });
-        read("offsetMin", [&](const Vector2& v) { rect->SetOffsetMin(v); });
-        read("offsetMax", [&](const Vector2& v) { rect->SetOffsetMax(v); });
+        }
         field_ = savedField;
     }
 
@@ -440,10 +447,10 @@ private:
 
     SceneObject* BuildInstance(const Json& node, Transform* parent, Scope& outer, const std::string& path,
                                int depth) {
-        CheckKeys(node,
-                  {"prefab", "name", "active", "layer", "tag", "transform", "rectTransform", "overrides",
-                   "components", "children"},
-                  "a prefab instance");
+        CheckKeys(
+            node,
+            {"prefab", "name", "active", "layer", "tag", "transform", "overrides", "components", "children"},
+            "a prefab instance", true);
         const std::string prefabPath = ReadString(node["prefab"], "\"prefab\"");
         const std::string key = PrefabKey(prefabPath);
         for (std::size_t i = 0; i < prefabStack_.size(); ++i) {
@@ -528,9 +535,8 @@ private:
                 Fail(std::string("an override must be a JSON object, not ") + JsonKindName(entry));
             }
             CheckKeys(entry,
-                      {"path", "component", "field", "value", "name", "active", "layer", "tag", "transform",
-                       "rectTransform"},
-                      "an override");
+                      {"path", "component", "field", "value", "name", "active", "layer", "tag", "transform"},
+                      "an override", true);
             const std::string path = entry.contains("path") ? ReadString(entry["path"], "\"path\"") : "";
             objectPath_ = path.empty() ? instancePath : ChildPath(instancePath, path);
             SceneObject* target = FindPath(instance, path);

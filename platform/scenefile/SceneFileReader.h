@@ -74,7 +74,9 @@ class SceneObject;
 /// component and the field. The reader never logs; its callers do.
 class SceneFileReader {
 public:
-    explicit SceneFileReader(SceneFileSources sources = SceneFileSources::FromResources());
+    /// `sources` finds nested prefabs and assets; without them a file that names one fails to read
+    /// (ResourceSceneFiles::Sources() reads them from the resource folder).
+    explicit SceneFileReader(SceneFileSources sources = {});
     ~SceneFileReader();
 
     /// Builds a prefab file's tree at the root of `scene`; its root, or null. `prefabPath` is the

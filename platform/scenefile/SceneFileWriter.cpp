@@ -7,6 +7,7 @@
 #include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -19,14 +20,13 @@
 #include "platform/math/Vector4.h"
 #include "platform/reflect/ObjectReferences.h"
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/resources/Resources.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/scenefile/SceneFileDocument.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/scenefile/SceneFileTransforms.h"
 
 namespace Engine {
 
@@ -54,15 +54,12 @@ Json Vector(const Vector3& v) {
     return Json::array({ShortestDouble(v.x), ShortestDouble(v.y), ShortestDouble(v.z)});
 }
 
-Json Vector(const Vector2& v) {
-    return Json::array({ShortestDouble(v.x), ShortestDouble(v.y)});
-}
-
 }  // namespace
 
 class SceneFileWriter::Writing {
 public:
-    explicit Writing(std::vector<std::string>& warnings) : warnings_(warnings) {}
+    Writing(const SceneFileSources& sources, std::vector<std::string>& warnings)
+        : sources_(sources), warnings_(warnings) {}
 
     /// Records the reference path of every object and component of the tree under `object`;
     /// `path` is how a reference names `object` itself.
@@ -100,13 +97,20 @@ public:
                  {"rotation", Json::array({ShortestDouble(rotation.x), ShortestDouble(rotation.y),
                                            ShortestDouble(rotation.z), ShortestDouble(rotation.w)})},
                  {"scale", Vector(transform.localScale())}};
-        if (const auto* rect = dynamic_cast<const RectTransform*>(&transform)) {
-            // The anchored position goes last: the reader applies the parts in this order.
-            node["rectTransform"] = Json{{"anchorMin", Vector(rect->anchorMin())},
-                                         {"anchorMax", Vector(rect->anchorMax())},
-                                         {"pivot", Vector(rect->pivot())},
-                                         {"sizeDelta", Vector(rect->sizeDelta())},
-                                         {"anchoredPosition", Vector(rect->anchoredPosition())}};
+        if (const TypeInfo* type = TypeRegistry::Find(std::type_index(typeid(transform)))) {
+            for (const auto& section : SceneFileTransforms::All()) {
+                if (type->IsSameOrDerivedFrom(*section->transformType)) {
+                    // In the section's order, which is the order the reader applies them in.
+                    Json parts = Json::object();
+                    for (const auto& part : section->parts) {
+                        if (part.get) {
+                            const Engine::Value value = part.get(transform);
+                            parts[part.name] = Value(ValueRef(value));
+                        }
+                    }
+                    node[section->key] = std::move(parts);
+                }
+            }
         }
         Json components = Json::array();
         for (Component* component : object.GetAllComponents()) {
@@ -237,7 +241,8 @@ private:
         if (const auto it = paths_.find(target); it != paths_.end()) {
             return Json{{"ref", it->second}};
         }
-        if (std::string asset = Resources::PathOf(target); !asset.empty()) {
+        if (std::string asset = sources_.assetPath ? sources_.assetPath(target) : std::string();
+            !asset.empty()) {
             return Json{{"asset", asset}};
         }
         Warn("refers to '" + target->name() +
@@ -326,6 +331,7 @@ private:
         return nullptr;
     }
 
+    const SceneFileSources& sources_;
     std::vector<std::string>& warnings_;
     std::unordered_map<const Engine::Object*, std::string> paths_;
     std::string path_;
@@ -333,9 +339,11 @@ private:
     std::string field_;
 };
 
+SceneFileWriter::SceneFileWriter(SceneFileSources sources) : sources_(std::move(sources)) {}
+
 std::string SceneFileWriter::WritePrefab(const SceneObject& root) {
     warnings_.clear();
-    Writing writing(warnings_);
+    Writing writing(sources_, warnings_);
     writing.Index(root, "");
     Json file = Json::object();
     file["format"] = "pennyroad-prefab";
@@ -351,7 +359,7 @@ std::string SceneFileWriter::WriteScene(const Scene& scene) {
 
 std::string SceneFileWriter::WriteScene(std::span<SceneObject* const> roots) {
     warnings_.clear();
-    Writing writing(warnings_);
+    Writing writing(sources_, warnings_);
     std::unordered_set<std::string> names;
     for (const SceneObject* root : roots) {
         if (root && root->IsAlive() && names.insert(root->name()).second) {

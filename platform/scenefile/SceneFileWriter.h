@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/scenefile/SceneFileSources.h"
+
 namespace Engine {
 
 class Scene;
@@ -14,7 +16,7 @@ class SceneObject;
 /// an exact quaternion), every registered component with its enabled flag and all its described
 /// fields. References into the written tree become paths ({"ref": "Panel/Title:Engine::Text"},
 /// components by qualified type name), references to loaded assets become {"asset": path} through
-/// Resources::PathOf.
+/// the sources' `assetPath` (ResourceSceneFiles::Sources() names the resource folder's assets).
 ///
 /// Nested prefab instances are written flattened: the tree does not remember where its parts came
 /// from, so an instance's objects are written in full, like any others.
@@ -25,6 +27,8 @@ class SceneObject;
 /// is left out, as is a field whose type is not described.
 class SceneFileWriter {
 public:
+    explicit SceneFileWriter(SceneFileSources sources = {});
+
     /// A "pennyroad-prefab" file whose root is `root`.
     std::string WritePrefab(const SceneObject& root);
     /// A "pennyroad-scene" file of the scene's root objects.
@@ -37,6 +41,7 @@ public:
 
 private:
     class Writing;
+    SceneFileSources sources_;
     std::vector<std::string> warnings_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "platform/input/Screen.h"
 #include "platform/reflect/Reflect.h"
@@ -33,11 +32,11 @@ void Collect(const SceneObject& object, std::vector<Graphic*>& out, bool isRoot)
             return;
         }
     }
-    for (Graphic* graphic : object.GetComponents<Graphic>()) {
+    object.ForEachComponent<Graphic>([&out](Graphic* graphic) {
         if (graphic->isActiveAndEnabled()) {
             out.push_back(graphic);
         }
-    }
+    });
     for (int i = 0; i < object.childCount(); ++i) {
         if (const SceneObject* child = object.GetChild(i); child && child->IsAlive()) {
             Collect(*child, out, false);
@@ -129,35 +128,53 @@ void Canvas::UpdateLayout() {
 
 std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
     std::vector<Graphic*> graphics;
-    if (const SceneObject* object = sceneObject(); object && isActiveAndEnabled()) {
-        Collect(*object, graphics, true);
-    }
+    GraphicsInDrawOrder(graphics);
     return graphics;
 }
 
+void Canvas::GraphicsInDrawOrder(std::vector<Graphic*>& out) const {
+    out.clear();
+    if (const SceneObject* object = sceneObject(); object && isActiveAndEnabled()) {
+        Collect(*object, out, true);
+    }
+}
+
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
+    std::vector<Canvas*> roots;
+    RootCanvasesInDrawOrder(roots);
+    return roots;
+}
+
+void Canvas::RootCanvasesInDrawOrder(std::vector<Canvas*>& out) {
+    out.clear();
     UISystem* system = UISystem::Current();
     if (!system) {
-        return {};
+        return;
     }
-    std::vector<Canvas*> roots;
-    for (Canvas* canvas : system->canvases()) {
+    system->ForEachCanvas([&out](Canvas* canvas) {
         if (canvas->isActiveAndEnabled() && canvas->isRootCanvas()) {
-            roots.push_back(canvas);
+            out.push_back(canvas);
         }
-    }
-    if (roots.size() > 1) {
-        std::unordered_map<const SceneObject*, std::size_t> order;
+    });
+    if (out.size() > 1) {
+        // Ties of sortingOrder go in hierarchy order: number the roots as the scene walk meets
+        // them (a few canvases, so a linear search beats building a map every frame).
         std::size_t index = 0;
-        Runtime::Current()->ForEachObject(false, [&](SceneObject& object) { order[&object] = index++; });
-        std::stable_sort(roots.begin(), roots.end(), [&](const Canvas* a, const Canvas* b) {
+        Runtime::Current()->ForEachObject(false, [&](SceneObject& object) {
+            ++index;
+            for (Canvas* canvas : out) {
+                if (canvas->sceneObject() == &object) {
+                    canvas->hierarchyIndex_ = index;
+                }
+            }
+        });
+        std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
             if (a->sortingOrder != b->sortingOrder) {
                 return a->sortingOrder < b->sortingOrder;
             }
-            return order[a->sceneObject()] < order[b->sceneObject()];
+            return a->hierarchyIndex_ < b->hierarchyIndex_;
         });
     }
-    return roots;
 }
 
 }  // namespace Engine

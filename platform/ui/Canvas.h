@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include <boost/describe/class.hpp>
@@ -49,9 +50,13 @@ public:
     void UpdateLayout();
     /// The graphics below this canvas in drawing order (active objects, enabled graphics).
     std::vector<Graphic*> GraphicsInDrawOrder() const;
+    /// The same into `out` (cleared first), reusing its storage: what per-frame walks use.
+    void GraphicsInDrawOrder(std::vector<Graphic*>& out) const;
 
     /// Every enabled root canvas of the running engine, in drawing order (bottom first).
     static std::vector<Canvas*> RootCanvasesInDrawOrder();
+    /// The same into `out` (cleared first), reusing its storage.
+    static void RootCanvasesInDrawOrder(std::vector<Canvas*>& out);
 
 private:
     void Awake() override;
@@ -59,6 +64,8 @@ private:
     void OnDisable() override;
 
     float computedScale_ = 1.0f;
+    /// Scratch of the draw-order sort: where the scene walk met this canvas's object.
+    std::size_t hierarchyIndex_ = 0;
 
     BOOST_DESCRIBE_CLASS(Canvas, (Behaviour),
                          (sortingOrder, scaleMode, scaleFactorSetting, referenceResolution,

@@ -14,15 +14,15 @@ CanvasGroup::Effect CanvasGroup::Of(const SceneObject& object) {
     Effect effect;
     for (const SceneObject* node = &object; node; node = node->parent()) {
         bool stop = false;
-        for (const CanvasGroup* group : node->GetComponents<CanvasGroup>()) {
+        node->ForEachComponent<CanvasGroup>([&](const CanvasGroup* group) {
             if (!group->enabled()) {
-                continue;
+                return;
             }
             effect.alpha *= std::isfinite(group->alpha) ? std::clamp(group->alpha, 0.0f, 1.0f) : 1.0f;
             effect.interactable = effect.interactable && group->interactable;
             effect.blocksRaycasts = effect.blocksRaycasts && group->blocksRaycasts;
             stop = stop || group->ignoreParentGroups;
-        }
+        });
         if (stop) {
             break;
         }

@@ -1,9 +1,10 @@
 #include "platform/ui/Image.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
-#include <vector>
+#include <span>
 
 #include "platform/log/LogConsole.h"
 #include "platform/reflect/Reflect.h"
@@ -101,7 +102,11 @@ void Image::Populate(UIMeshBuilder& builder) {
     constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
     const float start = static_cast<float>(std::clamp(fillOrigin, 0, 3)) * kTau / 4.0f;
     const float sweep = amount * kTau * (fillClockwise ? 1.0f : -1.0f);
-    std::vector<float> angles{start};
+    // At most four corners lie within one turn, so fixed arrays hold the fan and a gauge that
+    // stays as it is draws without allocating.
+    std::array<float, 12> angles{};
+    std::size_t angleCount = 0;
+    angles[angleCount++] = start;
     const float cornerAngles[4] = {
         std::atan2(rect.width, rect.height), kTau / 2.0f - std::atan2(rect.width, rect.height),
         kTau / 2.0f + std::atan2(rect.width, rect.height), kTau - std::atan2(rect.width, rect.height)};
@@ -110,23 +115,26 @@ void Image::Populate(UIMeshBuilder& builder) {
         for (float corner : cornerAngles) {
             const float a = corner + static_cast<float>(turn) * kTau;
             const float along = (a - start) * direction;
-            if (along > 0.0f && along < std::fabs(sweep)) {
-                angles.push_back(a);
+            if (along > 0.0f && along < std::fabs(sweep) && angleCount + 1 < angles.size()) {
+                angles[angleCount++] = a;
             }
         }
     }
-    std::sort(angles.begin() + 1, angles.end(),
+    std::sort(angles.begin() + 1, angles.begin() + static_cast<long>(angleCount),
               [&](float a, float b) { return (a - start) * direction < (b - start) * direction; });
-    angles.push_back(start + sweep);
-    std::vector<Vector2> positions{rect.center()};
-    for (float angle : angles) {
-        positions.push_back(EdgePoint(rect, angle));
+    angles[angleCount++] = start + sweep;
+    std::array<Vector2, 13> positions{};
+    std::array<Vector2, 13> uvs{};
+    positions[0] = rect.center();
+    for (std::size_t i = 0; i < angleCount; ++i) {
+        positions[i + 1] = EdgePoint(rect, angles[i]);
     }
-    std::vector<Vector2> uvs;
-    for (const Vector2& point : positions) {
-        uvs.push_back(MapUv(rect, uv, point));
+    const std::size_t pointCount = angleCount + 1;
+    for (std::size_t i = 0; i < pointCount; ++i) {
+        uvs[i] = MapUv(rect, uv, positions[i]);
     }
-    builder.AddFan(texture, positions, uvs, color);
+    builder.AddFan(texture, std::span<const Vector2>(positions.data(), pointCount),
+                   std::span<const Vector2>(uvs.data(), pointCount), color);
 }
 
 void Image::PopulateSliced(UIMeshBuilder& builder, const UITextureSource& texture, const Rect& rect,

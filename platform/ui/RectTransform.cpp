@@ -3,9 +3,52 @@
 #include <cmath>
 
 #include "platform/reflect/Reflect.h"
+#include "platform/reflect/ValueRef.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scenefile/SceneFileTransforms.h"
 
 ENGINE_REFLECT_DEFINE(Engine::RectTransform);
+
+namespace {
+
+// The "rectTransform" section of scene files. Anchors, pivot and size go first, so that the
+// positions given after them are placed against the final rectangle; the offsets are read only
+// (they follow from the others when written).
+[[maybe_unused]] const bool kFileSectionRegistered = [] {
+    using Engine::RectTransform;
+    using Engine::Transform;
+    using Engine::Vector2;
+    using Setter = void (RectTransform::*)(const Vector2&);
+    using Getter = Vector2 (RectTransform::*)() const;
+    Engine::SceneFileTransformSection section;
+    section.key = "rectTransform";
+    section.transformType = &Engine::TypeOf<RectTransform>();
+    auto part = [&](const char* name, Setter set, Getter get) {
+        Engine::SceneFileTransformSection::Part made;
+        made.name = name;
+        made.type = &Engine::TypeOf<Vector2>();
+        made.set = [set](Transform& transform, const Engine::ValueRef& value) {
+            (static_cast<RectTransform&>(transform).*set)(value.As<const Vector2>());
+        };
+        if (get) {
+            made.get = [get](const Transform& transform) {
+                return Engine::Value::From((static_cast<const RectTransform&>(transform).*get)());
+            };
+        }
+        section.parts.push_back(std::move(made));
+    };
+    part("anchorMin", &RectTransform::SetAnchorMin, &RectTransform::anchorMin);
+    part("anchorMax", &RectTransform::SetAnchorMax, &RectTransform::anchorMax);
+    part("pivot", &RectTransform::SetPivot, &RectTransform::pivot);
+    part("sizeDelta", &RectTransform::SetSizeDelta, &RectTransform::sizeDelta);
+    part("anchoredPosition", &RectTransform::SetAnchoredPosition, &RectTransform::anchoredPosition);
+    part("offsetMin", &RectTransform::SetOffsetMin, nullptr);
+    part("offsetMax", &RectTransform::SetOffsetMax, nullptr);
+    Engine::SceneFileTransforms::Register(std::move(section));
+    return true;
+}();
+
+}  // namespace
 
 namespace Engine {
 

@@ -56,10 +56,42 @@ TextSettings Text::Settings(float& pixelScale) const {
     return settings;
 }
 
+namespace {
+
+bool SameColor(const Color& a, const Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+bool SameSettings(const TextSettings& a, const TextSettings& b) {
+    return a.font == b.font && a.fontSize == b.fontSize && a.fontStyle == b.fontStyle &&
+           SameColor(a.color, b.color) && a.alignment == b.alignment &&
+           a.horizontalOverflow == b.horizontalOverflow && a.verticalOverflow == b.verticalOverflow &&
+           a.lineSpacing == b.lineSpacing && a.richText == b.richText && a.scale == b.scale &&
+           a.rect == b.rect;
+}
+
+}  // namespace
+
+const TextLayoutResult& Text::CachedLayout(const TextSettings& settings) const {
+    const InstanceId fontId = settings.font ? settings.font->GetInstanceID() : 0;
+    const std::uint64_t generation = settings.font ? settings.font->atlas().generation() : 0;
+    if (layoutCached_ && layoutKey_.text == text && layoutKey_.fontId == fontId &&
+        layoutKey_.atlasGeneration == generation && SameSettings(layoutKey_.settings, settings)) {
+        return layout_;
+    }
+    layout_ = TextLayout::Layout(text, settings);
+    layoutKey_.text = text;
+    layoutKey_.settings = settings;
+    layoutKey_.fontId = fontId;
+    layoutKey_.atlasGeneration = generation;
+    layoutCached_ = true;
+    return layout_;
+}
+
 TextLayoutResult Text::Layout() const {
     float pixelScale = 1.0f;
     const TextSettings settings = Settings(pixelScale);
-    TextLayoutResult result = TextLayout::Layout(text, settings);
+    TextLayoutResult result = CachedLayout(settings);
     // Into screen pixels: the local layout, scaled back, through the rectangle's transform.
     if (const RectTransform* rect = rectTransform()) {
         const auto toScreen = [&](float x, float y) {
@@ -110,7 +142,7 @@ void Text::Populate(UIMeshBuilder& builder) {
     }
     float pixelScale = 1.0f;
     const TextSettings settings = Settings(pixelScale);
-    const TextLayoutResult layout = TextLayout::Layout(text, settings);
+    const TextLayoutResult& layout = CachedLayout(settings);
     const float inverse = 1.0f / pixelScale;
     for (const GlyphQuad& quad : layout.quads) {
         UITextureSource source;

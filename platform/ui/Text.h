@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <boost/describe/class.hpp>
@@ -50,9 +51,24 @@ public:
 
 private:
     TextSettings Settings(float& pixelScale) const;
+    /// The layout for `settings`, made again only when the text, a setting, the rectangle or the
+    /// font (or its atlas's generation) changed since the last one: drawing an unchanged label
+    /// each frame costs no layout and no allocation.
+    const TextLayoutResult& CachedLayout(const TextSettings& settings) const;
 
     int caret_ = -1;
     mutable bool reportedMissing_ = false;
+
+    // Runtime-only: what the cached layout was made from.
+    struct LayoutKey {
+        std::string text;
+        TextSettings settings;
+        InstanceId fontId = 0;
+        std::uint64_t atlasGeneration = 0;
+    };
+    mutable bool layoutCached_ = false;
+    mutable LayoutKey layoutKey_;
+    mutable TextLayoutResult layout_;
 
     BOOST_DESCRIBE_CLASS(Text, (Graphic),
                          (text, font, fontSize, fontStyle, alignment, horizontalOverflow, verticalOverflow,

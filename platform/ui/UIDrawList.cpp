@@ -9,15 +9,23 @@
 
 namespace Engine {
 
-UIMeshBuilder::UIMeshBuilder(std::vector<UIDrawBatch>& batches, const Matrix4x4& localToScreen,
+UIMeshBuilder::UIMeshBuilder(UICanvasDrawList& list, std::size_t& batchCount, const Matrix4x4& localToScreen,
                              const Color& multiply)
-    : batches_(batches), localToScreen_(localToScreen), multiply_(multiply) {}
+    : list_(list), batchCount_(batchCount), localToScreen_(localToScreen), multiply_(multiply) {}
 
 UIDrawBatch& UIMeshBuilder::BatchFor(const UITextureSource& texture) {
-    if (batches_.empty() || !(batches_.back().texture == texture)) {
-        batches_.push_back(UIDrawBatch{texture, {}, {}});
+    auto& batches = list_.batches;
+    if (batchCount_ > 0 && batches[batchCount_ - 1].texture == texture) {
+        return batches[batchCount_ - 1];
     }
-    return batches_.back();
+    if (batchCount_ == batches.size()) {
+        batches.emplace_back();
+    }
+    UIDrawBatch& batch = batches[batchCount_++];
+    batch.texture = texture;
+    batch.vertices.clear();
+    batch.indices.clear();
+    return batch;
 }
 
 Vector2 UIMeshBuilder::ToScreen(const Vector2& local) const {
@@ -49,8 +57,8 @@ void UIMeshBuilder::AddQuad(const UITextureSource& texture, const Rect& position
     AddQuad(texture, positions, uvs, color);
 }
 
-void UIMeshBuilder::AddFan(const UITextureSource& texture, const std::vector<Vector2>& positions,
-                           const std::vector<Vector2>& uvs, const Color& color) {
+void UIMeshBuilder::AddFan(const UITextureSource& texture, std::span<const Vector2> positions,
+                           std::span<const Vector2> uvs, const Color& color) {
     if (positions.size() < 3 || uvs.size() != positions.size()) {
         return;
     }
@@ -83,17 +91,34 @@ void UIMeshBuilder::AddScreenQuad(const UITextureSource& texture, const Rect& sc
 
 std::vector<UICanvasDrawList> UIDrawList::Build() {
     std::vector<UICanvasDrawList> lists;
+    Build(lists);
+    return lists;
+}
+
+void UIDrawList::Build(std::vector<UICanvasDrawList>& lists) {
     UISystem* system = UISystem::Current();
     if (!system) {
-        return lists;
+        lists.clear();
+        return;
     }
-    system->UpdateLayout();
+    if (!system->LayoutMatchesScreen()) {
+        system->UpdateLayout();
+    }
     system->UpdateTints();
-    for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
-        UICanvasDrawList list;
+    // Scratch shared by every build: the walks below fill them without allocating once they have
+    // grown to the scene's size.
+    static thread_local std::vector<Canvas*> roots;
+    static thread_local std::vector<Graphic*> graphics;
+    Canvas::RootCanvasesInDrawOrder(roots);
+    lists.resize(roots.size());
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        Canvas* canvas = roots[i];
+        UICanvasDrawList& list = lists[i];
         list.canvas = canvas;
         list.sortingOrder = canvas->sortingOrder;
-        for (Graphic* graphic : canvas->GraphicsInDrawOrder()) {
+        std::size_t batchCount = 0;
+        canvas->GraphicsInDrawOrder(graphics);
+        for (Graphic* graphic : graphics) {
             const RectTransform* rect = graphic->rectTransform();
             if (!rect) {
                 continue;
@@ -104,12 +129,11 @@ std::vector<UICanvasDrawList> UIDrawList::Build() {
             }
             Color multiply = graphic->tintColor();
             multiply.a *= effect.alpha;
-            UIMeshBuilder builder(list.batches, rect->localToWorldMatrix(), multiply);
+            UIMeshBuilder builder(list, batchCount, rect->localToWorldMatrix(), multiply);
             graphic->Populate(builder);
         }
-        lists.push_back(std::move(list));
+        list.batches.resize(batchCount);
     }
-    return lists;
 }
 
 }  // namespace Engine

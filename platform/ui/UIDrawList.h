@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/math/Color.h"
@@ -56,18 +58,20 @@ struct UICanvasDrawList {
 
 /// How a graphic hands its geometry to the draw list: in its RectTransform's own space; the builder
 /// maps it to screen pixels and multiplies the colour. Consecutive geometry with the same texture
-/// goes into one batch.
+/// goes into one batch. Batches beyond `batchCount` of the list are old storage, reused before
+/// new ones are made, so a frame like the last allocates nothing.
 class UIMeshBuilder {
 public:
-    UIMeshBuilder(std::vector<UIDrawBatch>& batches, const Matrix4x4& localToScreen, const Color& multiply);
+    UIMeshBuilder(UICanvasDrawList& list, std::size_t& batchCount, const Matrix4x4& localToScreen,
+                  const Color& multiply);
 
     /// A quad with corners in this order: bottom-left, top-left, top-right, bottom-right.
     void AddQuad(const UITextureSource& texture, const Vector2 (&positions)[4], const Vector2 (&uvs)[4],
                  const Color& color);
     void AddQuad(const UITextureSource& texture, const Rect& position, const Rect& uv, const Color& color);
     /// A convex polygon as a fan around its first point.
-    void AddFan(const UITextureSource& texture, const std::vector<Vector2>& positions,
-                const std::vector<Vector2>& uvs, const Color& color);
+    void AddFan(const UITextureSource& texture, std::span<const Vector2> positions,
+                std::span<const Vector2> uvs, const Color& color);
     /// Geometry already in screen pixels (text laid out at screen resolution).
     void AddScreenQuad(const UITextureSource& texture, const Rect& screen, const Rect& uv,
                        const Color& color);
@@ -76,18 +80,23 @@ private:
     UIDrawBatch& BatchFor(const UITextureSource& texture);
     Vector2 ToScreen(const Vector2& local) const;
 
-    std::vector<UIDrawBatch>& batches_;
+    UICanvasDrawList& list_;
+    std::size_t& batchCount_;
     Matrix4x4 localToScreen_;
     Color multiply_;
 };
 
 /// The UI's draw list: per root canvas, in draw order (sortingOrder, then hierarchy order), the
 /// batches of every visible graphic in hierarchy order (a parent under its children, later
-/// siblings on top). Layout and selectable tints are brought up to date first. The GL backend
-/// uploads and draws this; tests read it headless. Pointers stay valid until objects change.
+/// siblings on top). Selectable tints are brought up to date first (and the layout, when the
+/// screen size changed since the frame's layout pass). The GL backend uploads and draws this;
+/// tests read it headless. Pointers stay valid until objects change.
 class UIDrawList {
 public:
     static std::vector<UICanvasDrawList> Build();
+    /// The same into `lists`, reusing the storage of the lists, batches and vertices already
+    /// there: the renderer keeps one and rebuilds it each frame without allocating.
+    static void Build(std::vector<UICanvasDrawList>& lists);
 };
 
 }  // namespace Engine

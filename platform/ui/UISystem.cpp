@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/input/InputState.h"
+#include "platform/input/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Selectable.h"
@@ -94,14 +95,23 @@ EventSystem* UISystem::currentEventSystem() const {
 }
 
 void UISystem::UpdateLayout() {
-    for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
+    Canvas::RootCanvasesInDrawOrder(roots_);
+    for (Canvas* canvas : roots_) {
         canvas->UpdateLayout();
     }
+    layoutWidth_ = Screen::width();
+    layoutHeight_ = Screen::height();
+}
+
+bool UISystem::LayoutMatchesScreen() const {
+    return layoutWidth_ == Screen::width() && layoutHeight_ == Screen::height();
 }
 
 void UISystem::UpdateTints() {
-    for (Selectable* selectable : selectables()) {
-        selectable->ApplyTint();
+    for (const Ref<Selectable>& ref : selectables_) {
+        if (Selectable* selectable = ref.get()) {
+            selectable->ApplyTint();
+        }
     }
 }
 

@@ -38,11 +38,25 @@ public:
 
     std::vector<Canvas*> canvases() const;
     std::vector<Selectable*> selectables() const;
+    /// Calls `visit(Canvas*)` for each live canvas, in the order they were added, without a list.
+    template <class F>
+    void ForEachCanvas(F&& visit) const {
+        for (const Ref<Canvas>& ref : canvases_) {
+            if (Canvas* canvas = ref.get()) {
+                visit(canvas);
+            }
+        }
+    }
     /// The most recently enabled event system still enabled, or null.
     EventSystem* currentEventSystem() const;
 
-    /// Applies every root canvas's layout.
+    /// Applies every root canvas's layout. It runs once a frame, in the Input phase; a rectangle's
+    /// setters lay its own subtree out at once, so what is drawn later in the frame is already in
+    /// place. UIDrawList lays out again only when the screen size changed since (a canvas setting
+    /// changed during the frame shows from the next one).
     void UpdateLayout();
+    /// The layout was applied for the current screen size.
+    bool LayoutMatchesScreen() const;
     /// Brings every selectable's colour tint up to date.
     void UpdateTints();
 
@@ -54,6 +68,9 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<Selectable>> selectables_;
     std::vector<Ref<EventSystem>> eventSystems_;
+    std::vector<Canvas*> roots_;  // scratch of the layout pass
+    int layoutWidth_ = -1;
+    int layoutHeight_ = -1;
 };
 
 }  // namespace Engine

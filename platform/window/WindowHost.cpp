@@ -12,9 +12,9 @@
 #include <epoxy/gl.h>
 #include <link.h>
 
-#include "platform/core/Application.h"
 #include "platform/core/XdgDirectory.h"
 #include "platform/gl/GlRenderer.h"
+#include "platform/host/Application.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/log/LogConsole.h"

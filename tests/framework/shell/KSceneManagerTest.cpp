@@ -3,7 +3,7 @@
 
 #include "framework/shell/KSceneManager.h"
 #include "framework/shell/KSoundManager.h"
-#include "platform/core/HeadlessHost.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Runtime.h"

@@ -1,6 +1,6 @@
 #include "framework/shell/KSingleton.h"
-#include "platform/core/Application.h"
-#include "platform/core/HeadlessHost.h"
+#include "platform/host/Application.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/scene/Scene.h"
 

@@ -10,7 +10,7 @@
 #include "framework/shell/KWindowManager.h"
 #include "framework/shell/KWindow_Loading.h"
 #include "framework/shell/KWindow_MessageBox.h"
-#include "platform/core/HeadlessHost.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/core/Time.h"
 #include "platform/input/Screen.h"
 #include "platform/log/ScopedLogCapture.h"

@@ -7,7 +7,7 @@
 #include "game/board/FbBaseObject.h"
 #include "game/board/FbNetDataCenter.h"
 #include "game/board/FbRoot.h"
-#include "platform/core/HeadlessHost.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Runtime.h"

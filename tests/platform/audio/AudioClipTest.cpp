@@ -10,7 +10,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/AudioStream.h"
-#include "platform/core/HeadlessHost.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Runtime.h"

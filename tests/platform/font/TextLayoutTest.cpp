@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/HeadlessHost.h"
 #include "platform/font/Font.h"
 #include "platform/font/GlyphAtlas.h"
 #include "platform/font/TextLayout.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Runtime.h"

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/camera/Camera.h"
@@ -327,6 +328,29 @@ TEST_F(GlRendererTest, UiCanvasDrawsOverTheScene) {
         }
     }
     EXPECT_GT(ink, 50) << "yellow glyph pixels inside the text's strip";
+}
+
+// Cameras draw lowest depth first, each clearing its viewport; one that is disabled draws nothing
+// until it is enabled again.
+TEST_F(GlRendererTest, CamerasDrawInDepthOrderWhileEnabled) {
+    auto* second = Engine::SceneObject::Create("Left")->AddComponent<Engine::Camera>();
+    second->rect = Engine::Rect(0, 0, 0.5f, 1);
+    second->backgroundColor = Color::red;
+    second->depth = 1;
+    const auto leftAndRight = [&](const char* name) {
+        const auto pixels = Frame(name);
+        return std::pair{At(pixels, 10, kSize / 2), At(pixels, kSize - 10, kSize / 2)};
+    };
+    auto [left, right] = leftAndRight("cameras-over");
+    ExpectColor(left, 255, 0, 0);
+    ExpectColor(right, 0, 0, 0);
+    second->depth = -1;  // drawn first, then cleared over by the full-screen camera
+    ExpectColor(leftAndRight("cameras-under").first, 0, 0, 0);
+    second->depth = 1;
+    second->SetEnabled(false);
+    ExpectColor(leftAndRight("cameras-disabled").first, 0, 0, 0);
+    second->SetEnabled(true);
+    ExpectColor(leftAndRight("cameras-enabled").first, 255, 0, 0);
 }
 
 // A 30-pixel picture with a 10-pixel red frame round a green middle, sliced over a 100 × 60

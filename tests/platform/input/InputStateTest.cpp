@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/HeadlessHost.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputState.h"
 #include "platform/input/ScriptedInput.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/HeadlessHost.h"
 #include "platform/core/Time.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputState.h"
 #include "platform/input/ScriptedInput.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <tuple>
 
-#include "platform/core/HeadlessHost.h"
 #include "platform/core/Time.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/math/Random.h"
 #include "platform/scene/Runtime.h"
 #include "tests/platform/physics/DiceRig.h"

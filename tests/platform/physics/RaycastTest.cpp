@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/camera/Camera.h"
-#include "platform/core/HeadlessHost.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/input/Screen.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/physics/BoxCollider.h"

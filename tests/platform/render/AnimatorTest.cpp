@@ -1,8 +1,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/core/HeadlessHost.h"
 #include "platform/core/Time.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/render/Animator.h"
 #include "platform/render/AnimatorController.h"

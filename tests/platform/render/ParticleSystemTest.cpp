@@ -1,7 +1,7 @@
 #include <vector>
 
-#include "platform/core/HeadlessHost.h"
 #include "platform/core/Time.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneObject.h"

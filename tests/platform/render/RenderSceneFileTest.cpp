@@ -6,6 +6,7 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/resources/ResourceSceneFiles.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Scene.h"
@@ -36,7 +37,7 @@ constexpr const char* kPawn = R"({
 
 TEST(RenderSceneFileTest, ComponentsReadFromAFileAndCopyWithTheirSettings) {
     Engine::Runtime runtime;
-    Engine::SceneFileReader reader;
+    Engine::SceneFileReader reader(Engine::ResourceSceneFiles::Sources());
     Engine::SceneObject* pawn = reader.ReadPrefabText(kPawn, "Pawn.prefab", runtime.assetScene());
     ASSERT_NE(pawn, nullptr) << reader.error();
     Engine::SceneObject* copy = Engine::Instantiate(*pawn);
@@ -66,7 +67,7 @@ TEST(RenderSceneFileTest, ComponentsReadFromAFileAndCopyWithTheirSettings) {
 
 TEST(RenderSceneFileTest, UnknownEnumeratorIsAnError) {
     Engine::Runtime runtime;
-    Engine::SceneFileReader reader;
+    Engine::SceneFileReader reader(Engine::ResourceSceneFiles::Sources());
     const std::string text =
         R"({"format": "pennyroad-prefab", "version": 1, "root": {"name": "S", "components": [
         {"type": "Engine::SpriteRenderer", "fields": {"maskInteraction": "Sideways"}}]}})";

@@ -3,8 +3,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/HeadlessHost.h"
 #include "platform/core/Time.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/routines/Routine.h"
 #include "platform/scene/Behaviour.h"

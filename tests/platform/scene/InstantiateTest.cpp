@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/HeadlessHost.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/scene/Behaviour.h"

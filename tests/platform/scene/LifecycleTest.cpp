@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Application.h"
-#include "platform/core/HeadlessHost.h"
+#include "platform/host/Application.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Runtime.h"

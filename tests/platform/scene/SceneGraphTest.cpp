@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/HeadlessHost.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"

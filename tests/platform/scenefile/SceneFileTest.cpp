@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/HeadlessHost.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/math/Color.h"
 #include "platform/math/Color32.h"
@@ -15,6 +15,7 @@
 #include "platform/math/Rect.h"
 #include "platform/math/Vector4.h"
 #include "platform/reflect/Reflect.h"
+#include "platform/resources/ResourceSceneFiles.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/Sprite.h"
 #include "platform/scene/Behaviour.h"
@@ -157,7 +158,7 @@ protected:
     std::vector<std::string> Errors() const { return log_.Sink().Texts(LogLevel::Error); }
 
     SceneObject* Read(const std::string& text) {
-        SceneFileReader reader;
+        SceneFileReader reader(ResourceSceneFiles::Sources());
         SceneObject* root = reader.ReadPrefabText(text, "Memory.prefab", runtime_.assetScene());
         EXPECT_NE(root, nullptr) << reader.error();
         return root;
@@ -286,7 +287,7 @@ TEST_F(SceneFileTest, AWrittenTreeReadsBackWithEveryFieldAndReference) {
     Fill(*b, 1, a, root->transform(), root);
     b->shared.reset();
 
-    SceneFileWriter writer;
+    SceneFileWriter writer(ResourceSceneFiles::Sources());
     const std::string text = writer.WritePrefab(*root);
     EXPECT_TRUE(writer.warnings().empty()) << ::testing::PrintToString(writer.warnings());
 
@@ -322,14 +323,14 @@ TEST_F(SceneFileTest, WholeScenesRoundTripAndOutsideReferencesAreReported) {
     e->other = second->AddComponent<Everything>();
     e->setting.nodes = {outside};
 
-    SceneFileWriter writer;
+    SceneFileWriter writer(ResourceSceneFiles::Sources());
     const std::vector<SceneObject*> roots = {first, second};
     const std::string text = writer.WriteScene(roots);
     ASSERT_EQ(writer.warnings().size(), 1u);
     EXPECT_NE(writer.warnings()[0].find("setting.nodes"), std::string::npos) << writer.warnings()[0];
     EXPECT_NE(writer.WriteScene(scene).find("\"Outside\""), std::string::npos);
 
-    SceneFileReader reader;
+    SceneFileReader reader(ResourceSceneFiles::Sources());
     ASSERT_TRUE(reader.ReadSceneText(text, "Memory.scene", runtime_.assetScene())) << reader.error();
     const auto built = runtime_.assetScene().GetRootGameObjects();
     ASSERT_EQ(built.size(), 2u);
@@ -539,7 +540,7 @@ TEST_F(SceneFileTest, TruncatedAndGarbledFilesNeverCrash) {
 
     int built = 0;
     for (const std::string& text : texts) {
-        SceneFileReader reader;
+        SceneFileReader reader(ResourceSceneFiles::Sources());
         SceneObject* root = reader.ReadPrefabText(text, "Fuzz.prefab", runtime_.assetScene());
         if (root) {
             ++built;

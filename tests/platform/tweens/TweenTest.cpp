@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/HeadlessHost.h"
 #include "platform/core/Time.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"

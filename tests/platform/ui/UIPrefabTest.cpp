@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/resources/ResourceSceneFiles.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scenefile/SceneFileReader.h"
 #include "platform/scenefile/SceneFileWriter.h"
@@ -48,7 +49,7 @@ constexpr const char* kLoginWindow = R"({
 class UIPrefabTest : public UITestScene {
 protected:
     SceneObject* ReadTemplate(const char* text) {
-        SceneFileReader reader;
+        SceneFileReader reader(ResourceSceneFiles::Sources());
         SceneObject* root = reader.ReadPrefabText(text, "LoginWindow.prefab", runtime.assetScene());
         EXPECT_NE(root, nullptr) << reader.error();
         return root;
@@ -105,7 +106,7 @@ TEST_F(UIPrefabTest, AWindowOfWidgetsLoadsFromAFileAndCopiesWithItsReferences) {
 TEST_F(UIPrefabTest, WrittenWidgetsReadBackTheSame) {
     SceneObject* prefab = ReadTemplate(kLoginWindow);
     ASSERT_NE(prefab, nullptr);
-    SceneFileWriter writer;
+    SceneFileWriter writer(ResourceSceneFiles::Sources());
     const std::string written = writer.WritePrefab(*prefab);
     EXPECT_TRUE(writer.warnings().empty());
     SceneObject* again = ReadTemplate(written.c_str());
@@ -142,7 +143,7 @@ TEST_F(UIPrefabTest, InstantiateRemapsWidgetReferencesInsideTheCopiedTree) {
 }
 
 TEST_F(UIPrefabTest, BadRectTransformInAFileIsAClearError) {
-    SceneFileReader reader;
+    SceneFileReader reader(ResourceSceneFiles::Sources());
     EXPECT_EQ(reader.ReadPrefabText(R"({"format": "pennyroad-prefab", "version": 1,
         "root": { "name": "X", "rectTransform": { "anchorMin": [0, 0], "ancorMax": [1, 1] } } })",
                                     "Bad.prefab", runtime.assetScene()),

@@ -3,8 +3,8 @@
 #include <thread>
 
 #include "WebTestSupport.h"
-#include "platform/core/HeadlessHost.h"
 #include "platform/core/Settings.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/scene/Runtime.h"
 #include "platform/web/HttpClient.h"

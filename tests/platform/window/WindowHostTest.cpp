@@ -4,7 +4,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "platform/core/Application.h"
+#include "platform/host/Application.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/scene/Behaviour.h"
