@@ -23,6 +23,9 @@ cmake --build "$build" --target fuzz_targets
 max_len() {
   case "$1" in
     SceneFileFuzz|XmlFuzz|JsonFuzz) echo 8192 ;;
+    # The seed files are whole small files: a cut one is mostly refused at once.
+    PngFuzz|AudioFuzz|FontFuzz) echo 8192 ;;
+    ListenerRequestFuzz|DataTableFuzz) echo 2048 ;;
     TextLayoutFuzz|RichTextFuzz) echo 2048 ;;
     SettingsFuzz|BinaryReaderFuzz) echo 1024 ;;
     *) echo 256 ;;
@@ -43,8 +46,9 @@ for source in "$root"/fuzz/*Fuzz.cpp; do
   mkdir -p "$work" "$artifacts"
   echo "== $name: ${seconds}s over $seeds"
   log="$build/artifacts/$name.log"
-  # PENNYROAD_AUDIO=null: nothing here should touch a sound device.
-  if ! PENNYROAD_AUDIO=null "$build/fuzz/$name" "$work" "$seeds" \
+  # PENNYROAD_AUDIO=null: nothing here should touch a sound device. Leaks inside libraries are
+  # listed in fuzz/lsan.supp.
+  if ! PENNYROAD_AUDIO=null LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp" "$build/fuzz/$name" "$work" "$seeds" \
       -max_total_time="$seconds" -max_len="$(max_len "$name")" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$artifacts" -print_final_stats=1 >"$log" 2>&1; then
     tail -n 60 "$log"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // The decoder's implementation lives in this file only. PNG is the one format the resource folder
 // holds, so the others are left out, as is stdio: every read goes through memory.
@@ -15,6 +16,47 @@
 
 namespace Engine {
 
+namespace {
+
+std::uint32_t BigEndian32(const std::uint8_t* at) {
+    return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) | at[3];
+}
+
+/// Checks the chunk lengths against the file and returns the file without its empty IDAT chunks,
+/// or empty when it has none (the usual case). Both work around stb_image: it reserves memory for
+/// a chunk's length before reading it, so one forged length made it ask for gigabytes; and it
+/// copies the first IDAT from a buffer it has not allocated yet, which for an empty one (legal,
+/// and adding nothing to the picture) is a null pointer: undefined behaviour.
+std::vector<std::uint8_t> CheckedChunks(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kSignature = 8;
+    constexpr std::size_t kChunkFrame = 12;  // length, type and CRC
+    std::vector<std::uint8_t> kept;
+    static constexpr std::uint8_t kPngSignature[kSignature] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < kSignature || std::memcmp(bytes.data(), kPngSignature, kSignature) != 0)
+        return kept;  // not a PNG at all: the decoder says so
+    std::size_t at = kSignature;
+    std::size_t copiedTo = 0;
+    while (at + kChunkFrame <= bytes.size()) {
+        const std::uint32_t length = BigEndian32(bytes.data() + at);
+        const std::uint8_t* type = bytes.data() + at + 4;
+        if (length > bytes.size() - at - kChunkFrame)
+            throw std::runtime_error("not a readable PNG (a chunk runs past the end of the file)");
+        if (length == 0 && std::memcmp(type, "IDAT", 4) == 0) {
+            kept.insert(kept.end(), bytes.begin() + static_cast<std::ptrdiff_t>(copiedTo),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(at));
+            copiedTo = at + kChunkFrame;
+        }
+        at += kChunkFrame + length;
+        if (std::memcmp(type, "IEND", 4) == 0)
+            break;  // whatever follows is not read
+    }
+    if (copiedTo != 0)
+        kept.insert(kept.end(), bytes.begin() + static_cast<std::ptrdiff_t>(copiedTo), bytes.end());
+    return kept;
+}
+
+}  // namespace
+
 PngImage PngImage::Decode(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) {
         throw std::runtime_error("the file is empty");
@@ -22,6 +64,9 @@ PngImage PngImage::Decode(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         throw std::runtime_error("the file is too large");
     }
+    const std::vector<std::uint8_t> cleaned = CheckedChunks(bytes);
+    if (!cleaned.empty())
+        bytes = cleaned;
     const int length = static_cast<int>(bytes.size());
     int width = 0;
     int height = 0;

@@ -69,6 +69,12 @@ inline void CpuRelax() noexcept {
 }
 
 // Spins until work shows up or the spin time runs out; true when work showed up.
+//
+// Between short bursts of pausing the spinner yields its CPU. On an idle machine that returns at
+// once and costs nothing; on a busy one (a build, another CPU-heavy program) a spinner that kept
+// its CPU would take it from the very threads whose work it waits for (the listener's io thread,
+// the client), and from the neighbours: a web listener measured against nginx beside a CPU-heavy
+// process fell from about 0.8 of nginx's rate to 0.1-0.3 without this, and held 0.5-1.4 with it.
 bool SpinForWork(const std::atomic<std::size_t>& queued) {
     const auto until = std::chrono::steady_clock::now() + kSpinTime;
     for (;;) {
@@ -77,6 +83,9 @@ bool SpinForWork(const std::atomic<std::size_t>& queued) {
                 return true;
             CpuRelax();
         }
+        std::this_thread::yield();
+        if (queued.load(std::memory_order_relaxed) != 0)
+            return true;
         if (std::chrono::steady_clock::now() >= until)
             return false;
     }

@@ -187,18 +187,24 @@ void CurlTransfer::TakeHeaderLine(std::string_view line) {
         transfer.responseHeaders.Clear();
         transfer.reason.clear();
         transfer.status = 0;
+        // The status line ends at its first line break; a NUL or lone CR inside it (a broken or
+        // hostile server) ends it too, so the reason phrase stays one line of text.
+        line = line.substr(0, line.find_first_of(std::string_view("\r\n\0", 3)));
         const std::size_t space = line.find(' ');
         if (space != std::string_view::npos) {
             std::string_view rest = line.substr(space + 1);
             const std::size_t next = rest.find(' ');
             const std::string_view digits = Trim(rest.substr(0, next));
+            // Exactly three digits make a status; anything else is no status (0).
             int code = 0;
-            for (const char c : digits) {
-                if (c < '0' || c > '9') {
-                    code = 0;
-                    break;
+            if (digits.size() == 3) {
+                for (const char c : digits) {
+                    if (c < '0' || c > '9') {
+                        code = 0;
+                        break;
+                    }
+                    code = code * 10 + (c - '0');
                 }
-                code = code * 10 + (c - '0');
             }
             transfer.status = code;
             if (next != std::string_view::npos) {

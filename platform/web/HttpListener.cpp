@@ -182,17 +182,46 @@ std::string SerializeResponse(const HttpListenerResponse::Message& message, unsi
     return out;
 }
 
+/// What an answer needs to know of the request it answers, fixed when the request is handed out
+/// (the connection may be reading the next request meanwhile).
+struct RequestFrame {
+    unsigned version = 11;
+    bool keepAlive = true;
+    bool head = false;
+};
+
 class SessionBase : public std::enable_shared_from_this<SessionBase> {
 public:
     virtual ~SessionBase() = default;
-    /// Hands a finished response to the connection's io thread; any thread.
-    virtual void Deliver(HttpListenerResponse::Message message) = 0;
+    /// Sends a finished response to the request `frame` describes; any thread.
+    virtual void Deliver(HttpListenerResponse::Message message, RequestFrame frame) = 0;
 };
 
+/// One connection. Its io thread reads and parses requests and hands each to the handler on the
+/// shared pool; the answer goes out from there.
+///
+/// Each request costs two thread hand-offs at the least: to the pool and, for the answer, back
+/// to the socket. On a busy machine every hand-off waits for the receiving thread to get a CPU,
+/// so the connection saves the one it can: while the handler works, the io thread already reads
+/// the next request, and a plain-HTTP answer is written by the handler's thread itself (the
+/// socket takes it whole almost always). The io thread then hears of the connection only when
+/// the next request arrives. What the handler's thread cannot finish (the rest of an answer the
+/// socket did not take, TLS, closing) it posts to the io thread.
+///
+/// One answer is in progress at a time, whoever writes it (`owner_`). What the io thread must do
+/// on the socket meanwhile (hand out a request read ahead, answer a bad one, close after the
+/// client stopped sending) waits in `next_` and runs once the answer is out; reading stops until
+/// then, so at most one thing waits.
 template <bool Tls>
 class Session final : public SessionBase {
     using Stream = std::conditional_t<Tls, beast::ssl_stream<tcp::socket>, tcp::socket>;
     using Clock = asio::steady_timer::clock_type;
+
+    enum class Owner {
+        None,     // no answer in progress
+        Handler,  // the handler has the request; its thread may be writing to the socket
+        Io,       // the io thread is writing an answer
+    };
 
 public:
     Session(tcp::socket&& socket, const Shared& shared, const Listening& listening,
@@ -210,17 +239,12 @@ public:
         asio::dispatch(stream_.get_executor(), [self = Self()] { self->Begin(); });
     }
 
-    void Deliver(HttpListenerResponse::Message message) override {
-        if constexpr (Tls) {
-            asio::post(stream_.get_executor(), [self = Self(), message = std::move(message)]() mutable {
-                self->Send(std::move(message));
-            });
-        } else {
-            // While the handler has the request, the io thread leaves the socket alone (no read
-            // or write is pending on it), so the handler's thread writes the answer itself: the io
-            // thread then only reads and parses. It takes over what the socket does not accept.
-            const bool keep = keepAlive_ && message.keepAlive;
-            std::string bytes = SerializeResponse(message, version_, keep, head_);
+    void Deliver(HttpListenerResponse::Message message, RequestFrame frame) override {
+        const bool keep = frame.keepAlive && message.keepAlive;
+        std::string bytes = SerializeResponse(message, frame.version, keep, frame.head);
+        if constexpr (!Tls) {
+            // The io thread leaves writing and closing to this thread while the handler owns the
+            // answer, so the descriptor is still this connection's.
             std::size_t sent = 0;
             while (sent < bytes.size()) {
                 const ssize_t n = ::send(Lowest().native_handle(), bytes.data() + sent, bytes.size() - sent,
@@ -232,24 +256,42 @@ public:
                 } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                     break;
                 } else {
+                    Hand(Owner::Io);
                     asio::post(stream_.get_executor(), [self = Self()] { self->Close(); });
                     return;
                 }
             }
-            if (sent == bytes.size()) {
-                asio::post(stream_.get_executor(), [self = Self(), keep] { self->AfterWrite(keep); });
-            } else {
-                bytes.erase(0, sent);
-                asio::post(stream_.get_executor(), [self = Self(), bytes = std::move(bytes), keep]() mutable {
-                    self->Write(std::move(bytes), keep);
-                });
+            if (sent == bytes.size() && keep) {
+                // Done: the io thread is already reading the next request.
+                std::function<void()> next;
+                {
+                    std::lock_guard lock(mutex_);
+                    owner_ = Owner::None;
+                    deadline_ = After(shared_.options.readTimeout);
+                    next = std::move(next_);
+                }
+                if (next)
+                    asio::post(stream_.get_executor(), [self = Self(), next = std::move(next)] { next(); });
+                return;
             }
+            bytes.erase(0, sent);
         }
+        Hand(Owner::Io);
+        asio::post(stream_.get_executor(), [self = Self(), bytes = std::move(bytes), keep]() mutable {
+            if (bytes.empty())
+                return self->AfterWrite(false);  // all sent, and the connection ends here
+            self->Write(std::move(bytes), keep);
+        });
     }
 
 private:
     std::shared_ptr<Session> Self() { return std::static_pointer_cast<Session>(shared_from_this()); }
     tcp::socket& Lowest() { return beast::get_lowest_layer(stream_); }
+
+    void Hand(Owner owner) {
+        std::lock_guard lock(mutex_);
+        owner_ = owner;
+    }
 
     void Begin() {
         beast::error_code ignored;
@@ -274,11 +316,15 @@ private:
     // One timer per connection watches the current deadline. Moving the deadline later (each
     // request does) only stores the time: the timer, when it fires early, waits again for the
     // rest. Only a deadline earlier than the timer's re-arms it. The pending wait also keeps the
-    // connection alive while a handler works on it, until Close.
+    // connection alive while a handler works on it, until Close. Io thread.
     void SetDeadline(std::chrono::milliseconds limit) {
-        deadline_ = After(limit);
-        handling_ = false;
-        if (waiting_ && deadline_ < timer_.expiry())
+        Clock::time_point deadline;
+        {
+            std::lock_guard lock(mutex_);
+            deadline_ = After(limit);
+            deadline = deadline_;
+        }
+        if (waiting_ && deadline < timer_.expiry())
             WaitForDeadline();  // replaces the later wait, which ends as cancelled
     }
 
@@ -294,7 +340,10 @@ private:
 
     void WaitForDeadline() {
         waiting_ = true;
-        timer_.expires_at(deadline_);
+        {
+            std::lock_guard lock(mutex_);
+            timer_.expires_at(deadline_);
+        }
         timer_.async_wait([self = Self()](beast::error_code ec) {
             if (ec == asio::error::operation_aborted)
                 return;  // replaced by an earlier deadline, or closed
@@ -306,16 +355,36 @@ private:
         waiting_ = false;
         if (closed_)
             return;
-        if (handling_) {
-            // No limit while the handler works; look again a read timeout later.
-            deadline_ = After(shared_.options.readTimeout);
-        } else if (Clock::now() >= deadline_) {
-            return Close();  // a slow or silent client, or one that does not take its answer
+        bool expired = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (owner_ == Owner::Handler) {
+                // No limit while the handler works; look again a read timeout later.
+                deadline_ = After(shared_.options.readTimeout);
+            } else {
+                expired = Clock::now() >= deadline_;
+            }
         }
+        if (expired)
+            return Close();  // a slow or silent client, or one that does not take its answer
         WaitForDeadline();
     }
 
+    /// Runs `action` (io thread work that writes to or closes the socket) now when no answer is in
+    /// progress, or else once it is out. Reading has stopped meanwhile.
+    void WhenAnswered(std::function<void()> action) {
+        {
+            std::lock_guard lock(mutex_);
+            if (owner_ != Owner::None) {
+                next_ = std::move(action);
+                return;
+            }
+        }
+        action();
+    }
+
     void ReadRequest() {
+        reading_ = true;
         parser_.emplace();
         parser_->body_limit(shared_.options.maxBodyBytes);
         headerBytes_ = 0;
@@ -356,27 +425,30 @@ private:
     }
 
     void OnRead(beast::error_code ec) {
+        reading_ = false;
         if (closed_)
             return;
         if (ec == http::error::end_of_stream)
-            return Shutdown();
+            return WhenAnswered([this] { Shutdown(); });
         if (ec) {
             if (ec == http::error::header_limit)
-                return SendError(431);
+                return WhenAnswered([this] { SendError(431); });
             if (ec == http::error::body_limit)
-                return SendError(413);
+                return WhenAnswered([this] { SendError(413); });
             const bool malformed = ec.category() == make_error_code(http::error::bad_target).category() &&
                                    ec != http::error::partial_message;
             if (malformed)
-                return SendError(400);
-            return Close();  // a timeout, a reset or a client that left mid-request
+                return WhenAnswered([this] { SendError(400); });
+            // A timeout, a reset or a client that left mid-request; an answer in progress still
+            // goes out first.
+            return WhenAnswered([this] { Close(); });
         }
         http::request<http::string_body>& request = parser_->get();
         version_ = request.version();
         keepAlive_ = request.keep_alive();
         head_ = request.method() == http::verb::head;
         if (!PathServed(listening_, request.target()))
-            return SendError(404, true);
+            return WhenAnswered([this] { SendError(404, true); });
 
         HttpListenerRequest::Parts parts;
         parts.method = std::string(request.method_string());
@@ -387,7 +459,7 @@ private:
             try {
                 parts.headers.Add(std::string(field.name_string()), std::string(field.value()));
             } catch (const std::invalid_argument&) {
-                return SendError(400);
+                return WhenAnswered([this] { SendError(400); });
             }
         }
         parts.body = std::move(request.body());
@@ -401,19 +473,26 @@ private:
         parts.url += parts.rawUrl;
         parser_.reset();
 
+        const RequestFrame frame{version_, keepAlive_, head_};
         std::weak_ptr<SessionBase> weak = shared_from_this();
-        HttpListenerResponse::Sender sender = [gate = shared_.gate,
-                                               weak](HttpListenerResponse::Message message) {
+        HttpListenerResponse::Sender sender = [gate = shared_.gate, weak,
+                                               frame](HttpListenerResponse::Message message) {
             std::shared_lock lock(gate->mutex);
             if (!gate->open)
                 return;
             // Released before the gate: a connection is never destroyed after its io context.
             if (const std::shared_ptr<SessionBase> session = weak.lock())
-                session->Deliver(std::move(message));
+                session->Deliver(std::move(message), frame);
         };
         auto context = std::make_shared<HttpListenerContext>(std::move(parts), std::move(sender));
+        WhenAnswered([this, context = std::move(context), keepAlive = frame.keepAlive]() mutable {
+            Dispatch(std::move(context), keepAlive);
+        });
+    }
 
-        handling_ = true;
+    /// Hands a request to the handler, then reads the next one (unless this one is the last).
+    void Dispatch(std::shared_ptr<HttpListenerContext> context, bool keepAlive) {
+        Hand(Owner::Handler);
         const bool posted = ThreadPool::Shared().Post([context, handler = shared_.handler]() mutable {
             try {
                 (*handler)(context);
@@ -430,6 +509,8 @@ private:
             context->Response().SetStatusCode(503);
             context->Response().Close();
         }
+        if (keepAlive && !closed_)
+            ReadRequest();
     }
 
     void SendError(int code, bool keepOpen = false) {
@@ -443,17 +524,15 @@ private:
             keepAlive_ = false;
         if (version_ == 0)
             version_ = 11;
-        Send(std::move(message));
-    }
-
-    void Send(const HttpListenerResponse::Message& message) {
         const bool keep = keepAlive_ && message.keepAlive;
         Write(SerializeResponse(message, version_, keep, head_), keep);
     }
 
+    /// Io thread: writes (the rest of) an answer.
     void Write(std::string bytes, bool keep) {
         if (closed_)
             return;
+        Hand(Owner::Io);
         out_ = std::move(bytes);
         SetDeadline(shared_.options.writeTimeout);
         asio::async_write(stream_, asio::buffer(out_),
@@ -464,14 +543,24 @@ private:
                           });
     }
 
+    /// Io thread: an answer is out.
     void AfterWrite(bool keep) {
         if (closed_)
             return;
         if (!keep)
             return Shutdown();
-        // The next request's time counts from the end of this answer.
-        SetDeadline(shared_.options.readTimeout);
-        ReadRequest();
+        std::function<void()> next;
+        {
+            std::lock_guard lock(mutex_);
+            owner_ = Owner::None;
+            // The next request's time counts from the end of this answer.
+            deadline_ = After(shared_.options.readTimeout);
+            next = std::move(next_);
+        }
+        if (next)
+            next();
+        else if (!reading_)
+            ReadRequest();
     }
 
     void Shutdown() {
@@ -488,6 +577,11 @@ private:
     /// Ends every pending operation; the last one to finish frees the connection.
     void Close() {
         closed_ = true;
+        std::function<void()> dropped;
+        {
+            std::lock_guard lock(mutex_);
+            dropped = std::move(next_);
+        }
         beast::error_code ignored;
         Lowest().close(ignored);
         timer_.cancel();
@@ -503,13 +597,19 @@ private:
     std::string out_;              // the answer being written by the io thread
     HttpEndPoint remote_;
     HttpEndPoint local_;
-    Clock::time_point deadline_{};
-    bool waiting_ = false;   // a wait on timer_ is pending
-    bool handling_ = false;  // the handler has the request; no deadline meanwhile
+    bool waiting_ = false;  // a wait on timer_ is pending
+    bool reading_ = false;  // a request is being read
     bool closed_ = false;
+    // Of the request read last.
     unsigned version_ = 11;
     bool keepAlive_ = true;
     bool head_ = false;
+
+    // Shared with the handler's thread.
+    std::mutex mutex_;
+    Owner owner_ = Owner::None;
+    Clock::time_point deadline_{};
+    std::function<void()> next_;  // io thread work waiting for the answer in progress
 };
 
 }  // namespace

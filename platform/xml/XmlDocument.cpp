@@ -97,13 +97,18 @@ void AppendNode(std::string& out, const pugi::xml_node& node) {
             out += '<';
             out += node.name();
             AppendAttributes(out, node);
-            if (!node.first_child()) {
-                out += "/>";
-                break;
-            }
             out += '>';
-            for (const pugi::xml_node& child : node.children())
-                AppendNode(out, child);
+            {
+                const std::size_t open = out.size();
+                for (const pugi::xml_node& child : node.children())
+                    AppendNode(out, child);
+                // Children that write nothing (text cut short by a "&#0;") read back as none.
+                if (out.size() == open) {
+                    out.back() = '/';
+                    out += '>';
+                    break;
+                }
+            }
             out += "</";
             out += node.name();
             out += '>';

@@ -187,6 +187,69 @@ TEST(HttpListenerTest, HeaderLimitsHoldHoweverTheHeaderArrives) {
     }
 }
 
+TEST(HttpListenerTest, RequestsReadWhileAHandlerWorksAreAnsweredInOrder) {
+    // The connection reads ahead while a handler works: whatever arrives meanwhile (another
+    // request, a bad one, the end of the client's sending) waits until the answer is out.
+    auto listener = WebTest::StartListener([](const std::shared_ptr<HttpListenerContext>& context) {
+        if (context->Request().Path() == "/slow")
+            std::this_thread::sleep_for(100ms);
+        context->Response().Write(context->Request().Path());
+    });
+    struct Case {
+        const char* name;
+        std::string requests;
+        std::vector<std::string> answers;  // status line and body of each
+        bool halfClose;                    // the client shuts its sending side after the requests
+    } cases[] = {
+        {"pipelined",
+         "GET /slow HTTP/1.1\r\nHost: x\r\n\r\nGET /fast HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+         {"HTTP/1.1 200 OK /slow", "HTTP/1.1 200 OK /fast"},
+         false},
+        {"a bad request behind a slow one",
+         "GET /slow HTTP/1.1\r\nHost: x\r\n\r\nBROKEN\r\n\r\n",
+         {"HTTP/1.1 200 OK /slow", "HTTP/1.1 400 Bad Request Bad Request"},
+         false},
+        {"the client stops sending",
+         "GET /slow HTTP/1.1\r\nHost: x\r\n\r\n",
+         {"HTTP/1.1 200 OK /slow"},
+         true},
+        {"a last request that closes",
+         "GET /slow HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\nGET /no HTTP/1.1\r\n\r\n",
+         {"HTTP/1.1 200 OK /slow"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(listener->Port()));
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        timeval timeout{3, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        ASSERT_EQ(::send(fd, c.requests.data(), c.requests.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(c.requests.size()));
+        if (c.halfClose)
+            ::shutdown(fd, SHUT_WR);
+        std::string all;
+        char buffer[1024];
+        for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            all.append(buffer, static_cast<std::size_t>(got));
+        ::close(fd);
+        std::vector<std::string> answers;
+        for (std::size_t at = 0; at < all.size();) {
+            const std::size_t headEnd = all.find("\r\n\r\n", at);
+            ASSERT_NE(headEnd, std::string::npos) << all;
+            const std::string head = all.substr(at, headEnd - at);
+            const std::size_t length = std::stoul(head.substr(head.find("Content-Length: ") + 16));
+            answers.push_back(StatusLine(head) + " " + all.substr(headEnd + 4, length));
+            at = headEnd + 4 + length;
+        }
+        EXPECT_EQ(answers, c.answers) << "the connection ends after the last answer: " << all;
+    }
+}
+
 TEST(HttpListenerTest, FramesEachAnswerByMethodStatusAndVersion) {
     auto listener = WebTest::StartListener([](const std::shared_ptr<HttpListenerContext>& context) {
         const std::string path = context->Request().Path();
