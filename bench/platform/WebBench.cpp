@@ -38,10 +38,12 @@ int IoThreads() {
     return value != nullptr ? std::max(1, std::atoi(value)) : 2;
 }
 
-// The listener answers like the nginx it is measured against: 200 with "ok".
-std::unique_ptr<HttpListener> StartOkListener() {
+// The listener answers like the nginx it is measured against: 200 with "ok". With
+// `onIoThreads` the handler runs where nginx's "return" does, on the thread that read the request.
+std::unique_ptr<HttpListener> StartOkListener(bool onIoThreads = false) {
     HttpListenerOptions options;
     options.ioThreads = IoThreads();
+    options.handlersOnIoThreads = onIoThreads;
     auto listener = std::make_unique<HttpListener>(options);
     listener->AddPrefix("http://127.0.0.1:0/");
     listener->SetHandler([](const std::shared_ptr<HttpListenerContext>& context) {
@@ -148,11 +150,11 @@ bool WrkRequested(benchmark::State& state) {
     return false;
 }
 
-void WebListener_Wrk(benchmark::State& state) {
+void RunListenerUnderWrk(benchmark::State& state, bool onIoThreads) {
     if (!WrkRequested(state))
         return;
     LogConsole::SetStandardErrorEnabled(false);
-    auto listener = StartOkListener();
+    auto listener = StartOkListener(onIoThreads);
     if (!listener)
         return state.SkipWithError("the listener did not start");
     const double rps = RunWrk("http://127.0.0.1:" + std::to_string(listener->Port()) + "/");
@@ -160,7 +162,19 @@ void WebListener_Wrk(benchmark::State& state) {
         return state.SkipWithError("wrk did not run (is it installed?)");
     Report(state, rps);
 }
+
+// The figure measured against nginx: the handler on the io threads, as nginx answers "return".
+void WebListener_Wrk(benchmark::State& state) {
+    RunListenerUnderWrk(state, true);
+}
 BENCHMARK(WebListener_Wrk)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
+
+// The same with the handler on the shared pool (the default, for handlers that may block): the
+// cost of one thread hand-off per request, shown beside the others.
+void WebListener_WrkPool(benchmark::State& state) {
+    RunListenerUnderWrk(state, false);
+}
+BENCHMARK(WebListener_WrkPool)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 void WebListener_Wrk_Reference(benchmark::State& state) {
     if (!WrkRequested(state))

@@ -14,17 +14,11 @@
 #include <vector>
 
 #include "framework/events/KEventCallback.h"
+#include "framework/events/KEventHandlerError.h"
 #include "framework/events/KScheduler.h"
 #include "platform/scene/Object.h"
 
 namespace Oskel {
-
-/// A registration or unregistration whose handler takes another argument list than the handlers
-/// already under that name.
-class KEventHandlerError : public std::logic_error {
-public:
-    using std::logic_error::logic_error;
-};
 
 namespace Detail {
 

@@ -36,10 +36,11 @@ std::vector<std::uint8_t> CheckedChunks(std::span<const std::uint8_t> bytes) {
         return kept;  // not a PNG at all: the decoder says so
     std::size_t at = kSignature;
     std::size_t copiedTo = 0;
-    while (at + kChunkFrame <= bytes.size()) {
+    // A chunk whose length and type are there is checked even when the file ends before its CRC.
+    while (at + 8 <= bytes.size()) {
         const std::uint32_t length = BigEndian32(bytes.data() + at);
         const std::uint8_t* type = bytes.data() + at + 4;
-        if (length > bytes.size() - at - kChunkFrame)
+        if (bytes.size() - at < kChunkFrame || length > bytes.size() - at - kChunkFrame)
             throw std::runtime_error("not a readable PNG (a chunk runs past the end of the file)");
         if (length == 0 && std::memcmp(type, "IDAT", 4) == 0) {
             kept.insert(kept.end(), bytes.begin() + static_cast<std::ptrdiff_t>(copiedTo),

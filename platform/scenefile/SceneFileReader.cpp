@@ -296,7 +296,9 @@ private:
         if (!node.is_object()) {
             Fail(quotedKey + " must be an object, not " + JsonKindName(node));
         }
-        for (const auto& [key, value] : node.items()) {
+        for (const auto& item : node.items()) {
+            // Not a structured binding: clang 14 (the fuzzing build) cannot capture one in a lambda.
+            const std::string& key = item.key();
             const bool known = std::any_of(section.parts.begin(), section.parts.end(),
                                            [&](const auto& part) { return part.name == key; });
             if (!known) {

@@ -391,37 +391,66 @@ private:
         ReadHeader();
     }
 
-    // Beast's own header limit only looks at the bytes of one read: it parses complete fields as
-    // they arrive and forgets them, so a client that sends many short fields in small packets
-    // would never reach it. The header is therefore read piece by piece here, the bytes the parser
-    // took counted across reads, and the fields counted too.
+    // Beast's parser limits the header only by what one put() is handed, and its read loop keeps
+    // reading while the parser takes whole fields one by one, so a client sending many short fields
+    // was never stopped. The header is therefore read here with plain socket reads: every byte
+    // received counts against the limit, as does every field, and the parser is fed by hand.
     void ReadHeader() {
-        const std::size_t limit = shared_.options.maxHeaderBytes;
-        parser_->header_limit(static_cast<std::uint32_t>(
-            std::min<std::size_t>(limit - headerBytes_, std::numeric_limits<std::uint32_t>::max())));
-        http::async_read_some(
-            stream_, buffer_, *parser_,
-            [self = Self()](beast::error_code ec, std::size_t used) { self->OnHeaderRead(ec, used); });
+        // A pipelined request may already be waiting in the buffer.
+        if (buffer_.size() > 0 && ParseHeader())
+            return;
+        const std::size_t room = shared_.options.maxHeaderBytes + 1 -
+                                 std::min(headerBytes_ + buffer_.size(), shared_.options.maxHeaderBytes);
+        stream_.async_read_some(
+            buffer_.prepare(std::min<std::size_t>(room, 16 * 1024)),
+            [self = Self()](beast::error_code ec, std::size_t got) { self->OnHeaderBytes(ec, got); });
     }
 
-    void OnHeaderRead(beast::error_code ec, std::size_t used) {
+    void OnHeaderBytes(beast::error_code ec, std::size_t got) {
         if (closed_)
             return;
-        if (ec)
+        if (ec) {
+            const bool nothingYet = headerBytes_ == 0 && buffer_.size() == 0;
+            if (ec == asio::error::eof)
+                return OnRead(nothingYet ? http::error::end_of_stream : http::error::partial_message);
             return OnRead(ec);
-        // Without eager parsing a read ends with the header, so `used` holds no body bytes.
+        }
+        buffer_.commit(got);
+        if (!ParseHeader())
+            ReadHeader();
+    }
+
+    /// Feeds the buffered bytes to the parser. True when this request's header is settled (an error
+    /// answered, the request complete, or its body being read), false when more bytes are needed.
+    bool ParseHeader() {
+        const std::size_t limit = shared_.options.maxHeaderBytes;
+        parser_->header_limit(static_cast<std::uint32_t>(std::min<std::size_t>(
+            limit - std::min(headerBytes_, limit), std::numeric_limits<std::uint32_t>::max())));
+        beast::error_code ec;
+        const std::size_t used = parser_->put(buffer_.data(), ec);
+        buffer_.consume(used);
         headerBytes_ += used;
+        if (ec && ec != http::error::need_more) {
+            OnRead(ec);  // malformed, or a declared body over its limit
+            return true;
+        }
         const auto& fields = parser_->get();
         const auto fieldCount = static_cast<std::size_t>(std::distance(fields.begin(), fields.end()));
-        if (headerBytes_ > shared_.options.maxHeaderBytes || fieldCount > shared_.options.maxHeaderFields ||
-            (!parser_->is_header_done() && headerBytes_ + buffer_.size() > shared_.options.maxHeaderBytes))
-            return OnRead(http::error::header_limit);
-        if (!parser_->is_header_done())
-            return ReadHeader();
-        if (parser_->is_done())
-            return OnRead({});
+        if (fieldCount > shared_.options.maxHeaderFields || headerBytes_ > limit ||
+            (!parser_->is_header_done() && headerBytes_ + buffer_.size() > limit)) {
+            OnRead(http::error::header_limit);
+            return true;
+        }
+        if (ec == http::error::need_more)
+            return false;
+        // Without eager parsing put() stops at the end of the header.
+        if (parser_->is_done()) {
+            OnRead({});
+            return true;
+        }
         http::async_read(stream_, buffer_, *parser_,
                          [self = Self()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+        return true;
     }
 
     void OnRead(beast::error_code ec) {
@@ -493,19 +522,24 @@ private:
     /// Hands a request to the handler, then reads the next one (unless this one is the last).
     void Dispatch(std::shared_ptr<HttpListenerContext> context, bool keepAlive) {
         Hand(Owner::Handler);
-        const bool posted = ThreadPool::Shared().Post([context, handler = shared_.handler]() mutable {
+        const auto run = [](const std::shared_ptr<const HttpListener::Handler>& handler,
+                            const std::shared_ptr<HttpListenerContext>& request) {
             try {
-                (*handler)(context);
+                (*handler)(request);
             } catch (const std::exception& error) {
                 LogConsole::Error(std::string("HttpListener: the request handler failed: ") + error.what());
-                HttpListenerResponse& response = context->Response();
+                HttpListenerResponse& response = request->Response();
                 if (!response.IsClosed()) {
                     response.SetStatusCode(500);
                     response.Close();
                 }
             }
-        });
-        if (!posted) {
+        };
+        if (shared_.options.handlersOnIoThreads) {
+            run(shared_.handler, context);
+            context.reset();  // an answer the handler left open goes out now, before the next read
+        } else if (!ThreadPool::Shared().Post(
+                       [context, handler = shared_.handler, run]() mutable { run(handler, context); })) {
             context->Response().SetStatusCode(503);
             context->Response().Close();
         }
@@ -525,22 +559,51 @@ private:
         if (version_ == 0)
             version_ = 11;
         const bool keep = keepAlive_ && message.keepAlive;
-        Write(SerializeResponse(message, version_, keep, head_), keep);
+        // The request was not read to its end: what the client still sends is drained after the
+        // answer, so that closing does not reset the connection before the client has read it.
+        Write(SerializeResponse(message, version_, keep, head_), keep, !keep);
     }
 
     /// Io thread: writes (the rest of) an answer.
-    void Write(std::string bytes, bool keep) {
+    void Write(std::string bytes, bool keep, bool linger = false) {
         if (closed_)
             return;
         Hand(Owner::Io);
         out_ = std::move(bytes);
         SetDeadline(shared_.options.writeTimeout);
         asio::async_write(stream_, asio::buffer(out_),
-                          [self = Self(), keep](beast::error_code ec, std::size_t) {
+                          [self = Self(), keep, linger](beast::error_code ec, std::size_t) {
                               if (ec)
                                   return self->Close();
+                              if (linger && !keep)
+                                  return self->Linger();
                               self->AfterWrite(keep);
                           });
+    }
+
+    /// Closing a socket that still holds unread input makes the system reset the connection, and
+    /// a reset can overtake the answer on its way: a client sending a header over the limit would
+    /// never see its 431. So after such an answer the sending side is shut (the client reads the
+    /// answer and the end), and what still comes in is read and dropped until the client closes
+    /// too, or for a second at the most.
+    void Linger() {
+        if constexpr (Tls) {
+            Shutdown();
+        } else {
+            beast::error_code ignored;
+            Lowest().shutdown(tcp::socket::shutdown_send, ignored);
+            SetDeadline(std::chrono::seconds(1));
+            Drain();
+        }
+    }
+
+    void Drain() {
+        drain_.resize(4096);
+        Lowest().async_read_some(asio::buffer(drain_), [self = Self()](beast::error_code ec, std::size_t) {
+            if (ec || self->closed_)
+                return self->Close();
+            self->Drain();
+        });
     }
 
     /// Io thread: an answer is out.
@@ -595,6 +658,7 @@ private:
     std::optional<http::request_parser<http::string_body>> parser_;
     std::size_t headerBytes_ = 0;  // of the request being read, over all its reads so far
     std::string out_;              // the answer being written by the io thread
+    std::string drain_;            // what a client sends after its error answer, dropped
     HttpEndPoint remote_;
     HttpEndPoint local_;
     bool waiting_ = false;  // a wait on timer_ is pending

@@ -12,7 +12,8 @@ namespace Engine {
 
 /// An embedded HTTP/1.1 server (HTTP and HTTPS) on Boost.Beast: the sockets run on its own io
 /// threads, and each request, read whole within the limits of HttpListenerOptions, goes to the
-/// handler on the shared thread pool. Connections are kept alive between requests.
+/// handler on the shared thread pool (or, with handlersOnIoThreads, on the io thread itself).
+/// Connections are kept alive between requests, and answered in the order of their requests.
 ///
 /// Prefixes name what to listen on: "http://*:8080/" or "http://+:8080/" (every interface, IPv6
 /// and IPv4), "http://localhost:8080/" or "http://127.0.0.1:8080/" (loopback only), other host

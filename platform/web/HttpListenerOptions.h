@@ -21,6 +21,12 @@ struct HttpListenerOptions {
     std::chrono::milliseconds writeTimeout{30000};
     /// Threads running the sockets; handlers run on the shared thread pool, not on these.
     int ioThreads = 2;
+    /// Runs each handler on the io thread that read its request, as an event loop does, instead
+    /// of handing it to the shared pool. Only for handlers that answer at once and never block:
+    /// one that blocks holds up every connection of its io thread. It saves the thread hand-off of
+    /// every request, which on a busy machine (every CPU taken) costs far more than a small
+    /// handler's whole work, as a waiting worker has to get a CPU first.
+    bool handlersOnIoThreads = false;
     /// PEM server certificate (chain) and private key, needed for https:// prefixes.
     std::string certificateFile;
     std::string privateKeyFile;

@@ -87,11 +87,28 @@ void AppendAttributes(std::string& out, const pugi::xml_node& node) {
     }
 }
 
+void AppendNode(std::string& out, const pugi::xml_node& node);
+
+// Text nodes side by side (the parser leaves two where a comment stood between them) read back as
+// one, so they are written as one: whether the text is all white space is a property of the whole.
+void AppendChildren(std::string& out, const pugi::xml_node& node) {
+    std::string text;
+    for (const pugi::xml_node& child : node.children()) {
+        if (child.type() == pugi::node_pcdata) {
+            text += child.value();
+            continue;
+        }
+        AppendText(out, text.c_str());
+        text.clear();
+        AppendNode(out, child);
+    }
+    AppendText(out, text.c_str());
+}
+
 void AppendNode(std::string& out, const pugi::xml_node& node) {
     switch (node.type()) {
         case pugi::node_document:
-            for (const pugi::xml_node& child : node.children())
-                AppendNode(out, child);
+            AppendChildren(out, node);
             break;
         case pugi::node_element:
             out += '<';
@@ -100,8 +117,7 @@ void AppendNode(std::string& out, const pugi::xml_node& node) {
             out += '>';
             {
                 const std::size_t open = out.size();
-                for (const pugi::xml_node& child : node.children())
-                    AppendNode(out, child);
+                AppendChildren(out, node);
                 // Children that write nothing (text cut short by a "&#0;") read back as none.
                 if (out.size() == open) {
                     out.back() = '/';

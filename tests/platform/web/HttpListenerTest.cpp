@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include "WebTestSupport.h"
+#include "platform/log/LogConsole.h"
 #include "platform/log/ScopedLogCapture.h"
+#include "platform/tasks/ThreadPool.h"
 #include "platform/web/HttpClient.h"
 #include "platform/web/HttpListener.h"
 #include "platform/web/HttpStatusCode.h"
@@ -250,6 +252,39 @@ TEST(HttpListenerTest, RequestsReadWhileAHandlerWorksAreAnsweredInOrder) {
     }
 }
 
+TEST(HttpListenerTest, HandlersRunOnThePoolOrOnTheIoThreadAsConfigured) {
+    for (const bool onIoThreads : {false, true}) {
+        SCOPED_TRACE(onIoThreads ? "on the io threads" : "on the pool");
+        HttpListenerOptions options;
+        options.handlersOnIoThreads = onIoThreads;
+        std::atomic<int> onPool{0};
+        std::atomic<int> calls{0};
+        auto listener = WebTest::StartListener(
+            [&](const std::shared_ptr<HttpListenerContext>& context) {
+                ++calls;
+                onPool += ThreadPool::Shared().IsWorkerThread() ? 1 : 0;
+                if (context->Request().Path() == "/throw")
+                    throw std::runtime_error("no");
+                // Left open: answered when the listener lets go of the context.
+                context->Response().Write(context->Request().Path());
+            },
+            options);
+        ScopedLogCapture log;
+        RawClient client(listener->Port());
+        for (const char* path : {"/a", "/throw", "/b"}) {
+            client.Send(std::string("GET ") + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
+            const std::string response = client.ReadResponse();
+            if (std::string_view(path) == "/throw") {
+                EXPECT_EQ(StatusLine(response), "HTTP/1.1 500 Internal Server Error");
+            } else {
+                EXPECT_EQ(BodyOf(response), path);
+            }
+        }
+        EXPECT_EQ(calls, 3);
+        EXPECT_EQ(onPool, onIoThreads ? 0 : 3);
+    }
+}
+
 TEST(HttpListenerTest, FramesEachAnswerByMethodStatusAndVersion) {
     auto listener = WebTest::StartListener([](const std::shared_ptr<HttpListenerContext>& context) {
         const std::string path = context->Request().Path();
@@ -480,6 +515,9 @@ TEST(HttpListenerTest, RunningOutOfDescriptorsPausesAcceptingAndRecovers) {
     timeval timeout{5, 0};
     ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
 
+    // The sanitizers' runtime opens a pipe the first time it checks the type behind a virtual call
+    // (the log sink's); a line logged beforehand lets it check again while no descriptor is left.
+    LogConsole::Info("running out of descriptors");
     DescriptorExhaustion exhaustion;
     ASSERT_TRUE(exhaustion.Exhausted());
     // The kernel completes the connection into the backlog; the listener cannot take it.

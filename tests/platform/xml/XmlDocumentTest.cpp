@@ -43,6 +43,16 @@ TEST(XmlDocumentTest, BadDocumentsAndExpressionsGiveAReason) {
     EXPECT_FALSE(error.empty());
 }
 
+/// The element's own text, all of its text children together.
+std::string DirectText(const pugi::xml_node& element) {
+    std::string text;
+    for (const pugi::xml_node& child : element.children()) {
+        if (child.type() == pugi::node_pcdata)
+            text += child.value();
+    }
+    return text;
+}
+
 TEST(XmlDocumentTest, WrittenTextReadsBackToTheSameDocument) {
     struct Case {
         const char* name;
@@ -56,6 +66,9 @@ TEST(XmlDocumentTest, WrittenTextReadsBackToTheSameDocument) {
          "<a t=\"&lt;&amp;&quot;'\">1 &lt; 2 &amp;&amp; 3 &gt; 2</a>"},
         {"line breaks in attribute values", "<a t=\"x&#10;y&#9;z&#13;\"/>", "<a t=\"x&#10;y&#9;z&#13;\"/>"},
         {"carriage return in text", "<a>x&#13;y</a>", "<a>x&#13;y</a>"},
+        // The parser drops the comment and leaves two texts, which read back as one.
+        {"text on both sides of a comment", "<a>&#9;<!-- c -->x</a>", "<a>\tx</a>"},
+        {"a reference to NUL ends the text", "<a>&#0;x<b/></a>", "<a><b/></a>"},
         {"section holding the end marker", "<a><![CDATA[x]]]]><![CDATA[>y]]></a>",
          "<a><![CDATA[x]]]]><![CDATA[>y]]></a>"},
         {"Korean text", "<이름 값=\"김\">땅</이름>", "<이름 값=\"김\">땅</이름>"},
@@ -70,7 +83,7 @@ TEST(XmlDocumentTest, WrittenTextReadsBackToTheSameDocument) {
         const auto reread = XmlDocument::Parse(written, &error);
         ASSERT_NE(reread, nullptr) << error;
         EXPECT_EQ(XmlDocument::Write(*reread), written);
-        EXPECT_STREQ(reread->document_element().child_value(), document->document_element().child_value());
+        EXPECT_EQ(DirectText(reread->document_element()), DirectText(document->document_element()));
     }
 
     // One element alone, and nodes the parser does not keep but a built document may hold.

@@ -1,7 +1,7 @@
 // Heap allocations of a frame in which nothing changes: the board scene with its 40-widget
-// heads-up window, a whole frame of the offscreen window host. Every operator new of the main thread during the
-// measured frames is counted (the GL driver's own C allocations are not), split by where in the
-// frame it happened:
+// heads-up window, a whole frame of the offscreen window host. Every operator new of the main
+// thread during the measured frames is counted (the GL driver's own C allocations are not), split
+// by where in the frame it happened:
 //   allocs_input   the window's event pump and the Input phase: input state, UI layout, the
 //                  event system
 //   allocs_update  the rest of the runtime's step: hooks, routines, tweens, posted work,
