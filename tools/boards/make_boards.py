@@ -122,7 +122,9 @@ def make_node(index, estate, mats):
         bx = abs(size_u * run[0] + 0.44 * outer[0])
         bz = abs(size_u * run[1] + 0.44 * outer[1])
         tile.append(box("Band", local(0, band_v, run, outer, 0.005), [bx, 0.01, bz], mats[estate["Rank"]]))
-        tile.append(text("Name", local(0, 0.28, run, outer, 0.012), yaw, estate["Name"], 0.6, white))
+        # Long names shrink to stay on the tile (about five characters fit at full size).
+        name_size = round(min(0.6, 0.6 * 5 / max(1, len(estate["Name"]))), 3)
+        tile.append(text("Name", local(0, 0.28, run, outer, 0.012), yaw, estate["Name"], name_size, white))
         tile.append(text("Price", local(0, -0.05, run, outer, 0.012), yaw, won(int(estate["Buy"])), 0.45,
                          [0.3, 0.3, 0.3, 1]))
         # The buildings, hidden until built; the builder's colour tints them.
