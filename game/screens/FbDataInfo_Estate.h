@@ -8,8 +8,11 @@
 #include "game/board/eBoardNodeType.h"
 #include "game/board/eEstateRank.h"
 #include "platform/reflect/ReflectDeclare.h"
+#include "platform/scene/Ref.h"
 
 namespace Oskel::Pennyroad {
+
+class FbBoardNode;
 
 /// One estate of a stage's board table.
 class FbDataInfo_Estate : public Oskel::KDataInfo {
@@ -24,6 +27,8 @@ public:
     int Buy = 0;
     /// Base rent in won; each building adds the same amount again.
     int Royaltie = 0;
+    /// The square that carries this row in the live match; none for a row only read from a table.
+    Engine::Ref<FbBoardNode> _node;
 
     BOOST_DESCRIBE_CLASS(FbDataInfo_Estate, (Oskel::KDataInfo), (Idx, Name, Type, Rank, Buy, Royaltie), (),
                          ())

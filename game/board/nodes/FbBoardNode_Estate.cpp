@@ -50,6 +50,7 @@ int FbBoardNode_Estate::Rent() const {
 void FbBoardNode_Estate::Init(const Oskel::KDataInfo* data) {
     if (const auto* estate = dynamic_cast<const FbDataInfo_Estate*>(data)) {
         _datainfo = *estate;
+        _datainfo->_node = this;
     }
     for (Engine::MeshRenderer* renderer : GetComponentsInChildren<Engine::MeshRenderer>()) {
         const std::string& name = renderer->sceneObject()->name();

@@ -86,6 +86,25 @@ TEST_F(FbBoardNodeTest, ComputerBuysBuildsAndPaysByFixedRules) {
     }
 }
 
+TEST_F(FbBoardNodeTest, EveryEstateSquareCarriesItsRowInBoardOrder) {
+    int row = 0;
+    for (FbBoardNode* node : Game()->GetNodes()) {
+        auto* estate = dynamic_cast<FbBoardNode_Estate*>(node);
+        if (!estate) {
+            EXPECT_EQ(node->DataInfo(), nullptr);
+            continue;
+        }
+        ASSERT_NE(estate->DataInfo(), nullptr);
+        EXPECT_EQ(estate->DataInfo()->Name, Game()->Estates()[static_cast<std::size_t>(row++)].Name);
+        EXPECT_EQ(estate->DataInfo()->_node.get(), estate);
+        EXPECT_EQ(estate->NodeName(), estate->DataInfo()->Name);
+        EXPECT_EQ(estate->BuildingCount(), 0);
+        EXPECT_NE(estate->VillaModel(), nullptr);
+        EXPECT_FALSE(estate->VillaModel()->sceneObject()->activeSelf());  // hidden until built
+    }
+    EXPECT_EQ(row, 20);
+}
+
 TEST_F(FbBoardNodeTest, TwoTollPassesCoverTwoRentsAndNoneIsLeft) {
     FbPlayer* cpu = Cpu(1);
     Own(Cpu(2), 12, 0);
