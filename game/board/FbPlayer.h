@@ -117,7 +117,6 @@ public:
 
 private:
     void Awake() override;
-    void Update() override {}
     Engine::Routine TurnTo(float yaw);
     void Dip(Engine::Transform* target);
     void ShowMoney();
