@@ -414,6 +414,40 @@ TEST_F(MatchScenarioTest, TheCurrentPawnStandsOutAndTheOthersFade) {
     }
 }
 
+// Going out: the game-over stamp and the sad face show, and the badge counts from the last place
+// (the first pawn out is fourth, the next third).
+TEST_F(MatchScenarioTest, PawnsGoingOutTakeTheLastPlacesInTurn) {
+    EnterMatch(1, 8);
+    FbBoardGame* board = Board();
+    ASSERT_TRUE(PlayUntil([&] { return board->IsWaitingForRoll(); }));
+    const auto& badges = Scene()->Setting.RankImgs;
+    Engine::SceneObject* panels = Scene()->Window_BoardGame()->BaseSetting._root_playerinfo.get();
+    auto panelImage = [&](FbPlayer* pawn, const std::string& name, bool byParent) -> Engine::Image* {
+        for (auto* image :
+             panels->GetChild(pawn->Setting._playerID)->GetComponentsInChildren<Engine::Image>(true)) {
+            const Engine::SceneObject* object =
+                byParent ? image->sceneObject()->parent() : image->sceneObject();
+            if (object && object->name() == name) {
+                return image;
+            }
+        }
+        return nullptr;
+    };
+    FbPlayer* second = board->Players()[1];
+    FbPlayer* fourth = board->Players()[3];
+    second->GameOver();
+    fourth->GameOver();
+    EXPECT_EQ(panelImage(second, "Rank", true)->sprite.get(), badges[3].get());
+    EXPECT_EQ(panelImage(fourth, "Rank", true)->sprite.get(), badges[2].get());
+    EXPECT_TRUE(panelImage(second, "Gameover", false)->sceneObject()->activeSelf());
+    EXPECT_TRUE(panelImage(second, "Sad", false)->sceneObject()->activeSelf());
+    EXPECT_FALSE(panelImage(board->Players()[2], "Gameover", false)->sceneObject()->activeSelf());
+    EXPECT_EQ(board->GameOverPlayerCount(), 2);
+    EXPECT_FALSE(board->CheckGameEnd());
+    board->Players()[2]->GameOver();
+    EXPECT_TRUE(board->CheckGameEnd()) << "a third pawn out ends the match";
+}
+
 // With equal money the pawn earlier in turn order ranks first.
 TEST_F(MatchScenarioTest, EqualMoneyKeepsTurnOrderInTheRanking) {
     EnterMatch(1, 5);
