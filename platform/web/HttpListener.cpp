@@ -388,36 +388,64 @@ private:
         parser_.emplace();
         parser_->body_limit(shared_.options.maxBodyBytes);
         headerBytes_ = 0;
+        // The start of the next request may have come with the previous one.
+        if (buffer_.size() > 0)
+            return ParseHeader();
         ReadHeader();
     }
 
-    // Beast's own header limit only looks at the bytes of one read: it parses complete fields as
-    // they arrive and forgets them, so a client that sends many short fields in small packets
-    // would never reach it. The header is therefore read piece by piece here, the bytes the parser
-    // took counted across reads, and the fields counted too.
+    // Beast's own header limit is no limit on the header: its parser takes complete fields as they
+    // arrive and forgets them, and its read operations go on reading and parsing until the header
+    // ends, so many short fields (or one slow client) pass any limit. The header is therefore read
+    // here one socket read at a time, each handed to the parser, with the bytes it took counted
+    // across reads and the fields counted too.
     void ReadHeader() {
-        const std::size_t limit = shared_.options.maxHeaderBytes;
-        parser_->header_limit(static_cast<std::uint32_t>(
-            std::min<std::size_t>(limit - headerBytes_, std::numeric_limits<std::uint32_t>::max())));
-        http::async_read_some(
-            stream_, buffer_, *parser_,
-            [self = Self()](beast::error_code ec, std::size_t used) { self->OnHeaderRead(ec, used); });
+        constexpr std::size_t kReadSize = 8192;
+        stream_.async_read_some(buffer_.prepare(kReadSize),
+                                [self = Self()](beast::error_code ec, std::size_t n) {
+                                    self->buffer_.commit(n);
+                                    if (self->closed_)
+                                        return;
+                                    if (ec == asio::error::eof) {
+                                        // As Beast's reads say it: the end between requests, or a request cut
+                                        // short.
+                                        if (self->parser_->got_some())
+                                            self->parser_->put_eof(ec);
+                                        else
+                                            ec = http::error::end_of_stream;
+                                        if (!ec)
+                                            ec = http::error::partial_message;
+                                    }
+                                    if (ec)
+                                        return self->OnRead(ec);
+                                    self->ParseHeader();
+                                });
     }
 
-    void OnHeaderRead(beast::error_code ec, std::size_t used) {
-        if (closed_)
-            return;
-        if (ec)
-            return OnRead(ec);
-        // Without eager parsing a read ends with the header, so `used` holds no body bytes.
-        headerBytes_ += used;
-        const auto& fields = parser_->get();
-        const auto fieldCount = static_cast<std::size_t>(std::distance(fields.begin(), fields.end()));
-        if (headerBytes_ > shared_.options.maxHeaderBytes || fieldCount > shared_.options.maxHeaderFields ||
-            (!parser_->is_header_done() && headerBytes_ + buffer_.size() > shared_.options.maxHeaderBytes))
-            return OnRead(http::error::header_limit);
-        if (!parser_->is_header_done())
-            return ReadHeader();
+    void ParseHeader() {
+        const std::size_t limit = shared_.options.maxHeaderBytes;
+        for (;;) {
+            parser_->header_limit(static_cast<std::uint32_t>(
+                std::min<std::size_t>(limit - headerBytes_, std::numeric_limits<std::uint32_t>::max())));
+            beast::error_code ec;
+            const std::size_t used = parser_->put(buffer_.data(), ec);
+            buffer_.consume(used);
+            // Without eager parsing the parser stops at the end of the header, so `used` holds
+            // no body bytes.
+            headerBytes_ += used;
+            const bool needMore = ec == http::error::need_more;
+            if (ec && !needMore)
+                return OnRead(ec);
+            const auto& fields = parser_->get();
+            const auto fieldCount = static_cast<std::size_t>(std::distance(fields.begin(), fields.end()));
+            if (headerBytes_ > limit || fieldCount > shared_.options.maxHeaderFields ||
+                (!parser_->is_header_done() && headerBytes_ + buffer_.size() > limit))
+                return OnRead(http::error::header_limit);
+            if (parser_->is_header_done())
+                break;
+            if (needMore || used == 0)
+                return ReadHeader();
+        }
         if (parser_->is_done())
             return OnRead({});
         http::async_read(stream_, buffer_, *parser_,
