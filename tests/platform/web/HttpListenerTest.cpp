@@ -502,6 +502,13 @@ double ProcessCpuSeconds() {
 }
 
 TEST(HttpListenerTest, RunningOutOfDescriptorsPausesAcceptingAndRecovers) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' runtime probes memory through a pipe whenever it checks a virtual call (in
+    // Asio's scheduler as much as in our code); with every descriptor taken that probe fails and is
+    // reported as a bad object. The accept loop's pacing is the same in every build, so the normal
+    // build's run of this test covers it.
+    GTEST_SKIP() << "the sanitizer runtime needs free descriptors";
+#endif
     ScopedLogCapture log;
     auto listener = WebTest::StartListener(
         [](const std::shared_ptr<HttpListenerContext>& context) { context->Response().Write("fine"); });
