@@ -8,7 +8,7 @@
 # hosts above the scene they run).
 set(layers platform framework school game apps)
 set(platform_folders
-  log text reflect math io json xml core tasks routines scene scenefile resources input font
+  log text reflect core math io json xml tasks routines scene scenefile resources input font
   physics audio web camera render ui tweens gl host window)
 
 if(NOT ROOT)

@@ -44,8 +44,14 @@ TargetTable* FindTable(const Engine::Object* obj) {
 }  // namespace
 
 Detail::KEventChain* KEventHandler::FindGlobal(std::string_view eventName) {
-    Detail::KEventChainPtr* slot = FindIn(TheTables().global, eventName);
-    return slot ? slot->get() : nullptr;
+    Detail::KEventNameMap& global = TheTables().global;
+    const auto it = global.find(eventName);
+    if (it == global.end()) {
+        return nullptr;
+    }
+    Detail::KEventLookupCache::Line& line = s_globalCache.LineFor(eventName);
+    line = {eventName.data(), eventName.size(), s_globalCache.generation, &it->first, &it->second};
+    return it->second.get();
 }
 
 Detail::KEventChain* KEventHandler::FindTarget(const Engine::Object* obj, std::string_view eventName) {
@@ -65,6 +71,7 @@ Detail::KEventChainPtr& KEventHandler::GlobalSlot(std::string_view eventName) {
     auto it = global.find(eventName);
     if (it == global.end()) {
         it = global.emplace(std::string(eventName), nullptr).first;
+        ++s_globalCache.generation;
     }
     return it->second;
 }
@@ -109,6 +116,7 @@ void KEventHandler::UnregisterEvent(std::string_view eventName) {
     Detail::KEventNameMap& global = TheTables().global;
     if (const auto it = global.find(eventName); it != global.end()) {
         global.erase(it);
+        ++s_globalCache.generation;
     }
 }
 

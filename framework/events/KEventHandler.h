@@ -14,17 +14,11 @@
 #include <vector>
 
 #include "framework/events/KEventCallback.h"
+#include "framework/events/KEventHandlerError.h"
 #include "framework/events/KScheduler.h"
 #include "platform/scene/Object.h"
 
 namespace Oskel {
-
-/// A registration or unregistration whose handler takes another argument list than the handlers
-/// already under that name.
-class KEventHandlerError : public std::logic_error {
-public:
-    using std::logic_error::logic_error;
-};
 
 namespace Detail {
 
@@ -93,6 +87,27 @@ struct KEventNameHash {
 };
 using KEventNameMap = std::unordered_map<std::string, KEventChainPtr, KEventNameHash, std::equal_to<>>;
 
+/// Remembers where recent sends found their names, keyed by the address of the name's characters
+/// (a literal or a kept string sends from the same place every time), so a repeated send skips the
+/// hash. A hit is checked against the name itself, and any entry added to or taken from the table
+/// makes every line stale.
+struct KEventLookupCache {
+    struct Line {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        std::uint64_t generation = 0;
+        const std::string* key = nullptr;
+        KEventChainPtr* slot = nullptr;
+    };
+    static constexpr std::size_t kLines = 32;
+    Line lines[kLines];
+    std::uint64_t generation = 1;
+
+    Line& LineFor(std::string_view name) {
+        return lines[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % kLines];
+    }
+};
+
 }  // namespace Detail
 
 /// The framework's event bus: senders and listeners meet by event name, in a global table and in
@@ -152,6 +167,13 @@ public:
     // Sends ---------------------------------------------------------------------------------------
     template <class... Args>
     static void ExecuteEvent(std::string_view eventName, Args... args) {
+        Detail::KEventLookupCache::Line& line = s_globalCache.LineFor(eventName);
+        if (line.data == eventName.data() && line.size == eventName.size() &&
+            line.generation == s_globalCache.generation &&
+            std::char_traits<char>::compare(line.key->data(), eventName.data(), eventName.size()) == 0) {
+            Run<Args...>(line.slot->get(), args...);
+            return;
+        }
         Run<Args...>(FindGlobal(eventName), args...);
     }
     /// An absent or unknown object sends nothing, without a message.
@@ -284,7 +306,9 @@ private:
         }
     }
 
+    /// Looks the name up by hash and remembers where it was found.
     static Detail::KEventChain* FindGlobal(std::string_view eventName);
+    static inline Detail::KEventLookupCache s_globalCache;
     static Detail::KEventChain* FindTarget(const Engine::Object* obj, std::string_view eventName);
     static Detail::KEventChainPtr& GlobalSlot(std::string_view eventName);
     static Detail::KEventChainPtr* FindGlobalSlot(std::string_view eventName);

@@ -18,9 +18,9 @@ namespace Oskel {
 /// thread's posted work; with a positive `Delay` in the first scheduler pass in which that much
 /// scaled game time has gone by. A positive delay is meant for waits on the main thread.
 ///
-/// In a task: `co_await KScheduler::Instance()->WaitMainThread();` (KAwaitExtensions makes the
-/// instruction awaitable). A task dropped before it resumes (the run ended) is abandoned rather
-/// than leaked. One awaiter serves one await.
+/// In a task: `co_await KScheduler::Instance()->WaitMainThread();` (include KAwaitExtensions.h,
+/// which makes the instruction awaitable). A task dropped before it resumes (the run ended) is abandoned
+/// rather than leaked. One awaiter serves one await.
 class KMainThreadAwaiter {
 public:
     explicit KMainThreadAwaiter(WaitForMainThread input) : Input(input) {}
@@ -89,18 +89,5 @@ private:
     std::function<void()> _continuation;
     std::optional<Engine::SynchronizationContext::SwitchAwaiter> _switch;
 };
-
-/// Makes WaitForMainThread awaitable.
-class KAwaitExtensions {
-public:
-    KAwaitExtensions() = delete;
-    static KMainThreadAwaiter GetAwaiter(WaitForMainThread instruction) {
-        return KMainThreadAwaiter(instruction);
-    }
-};
-
-inline KMainThreadAwaiter operator co_await(WaitForMainThread instruction) {
-    return KAwaitExtensions::GetAwaiter(instruction);
-}
 
 }  // namespace Oskel

@@ -84,6 +84,7 @@ public:
 
     WaitForMainThread Wait(float duration) const { return WaitForMainThread{duration}; }
     /// Makes sure the scheduler exists, then an instruction to continue on the main thread at once.
+    /// Awaiting an instruction in a task takes KAwaitExtensions.h.
     static WaitForMainThread WaitMainThread();
 
     /// Runs `callback` in every pass; added twice, it runs twice. A callback whose owner is gone

@@ -19,7 +19,6 @@
 
 ENGINE_REFLECT_DEFINE(Oskel::eEntityEventAutoRemove);
 ENGINE_REFLECT_DEFINE(Oskel::KObject);
-ENGINE_REFLECT_DEFINE(Oskel::KListItem_base);
 
 namespace Oskel {
 

@@ -172,12 +172,6 @@ private:
     BOOST_DESCRIBE_CLASS(KObject, (Engine::Behaviour), (), (), ())
 };
 
-/// Marks components meant to be rows of a window's list.
-class KListItem_base : public KObject {
-    BOOST_DESCRIBE_CLASS(KListItem_base, (KObject), (), (), ())
-};
-
 }  // namespace Oskel
 
 ENGINE_REFLECT_DECLARE(Oskel::KObject);
-ENGINE_REFLECT_DECLARE(Oskel::KListItem_base);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/shell/KListItem_base.h"
 #include "framework/shell/KObject.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"

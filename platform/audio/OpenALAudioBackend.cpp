@@ -141,9 +141,9 @@ struct OpenALAudioBackend::Impl {
 
     ~Impl() {
         for (auto& [id, voice] : voices) {
+            DropStream(voice);
             alSourceStop(voice.source);
             alDeleteSources(1, &voice.source);
-            DropStream(voice);
         }
         for (Slot& slot : pool) {
             alSourceStop(slot.source);
@@ -349,6 +349,8 @@ struct OpenALAudioBackend::Impl {
         if (!voice.stream) {
             return;
         }
+        // A playing source keeps its queue; stopped, it lets the buffers go to be deleted.
+        alSourceStop(voice.source);
         alSourcei(voice.source, AL_BUFFER, 0);
         alDeleteBuffers(static_cast<ALsizei>(kStreamBuffers), voice.stream->buffers.data());
         voice.stream.reset();
@@ -567,7 +569,14 @@ void OpenALAudioBackend::Apply(AudioVoiceId id, const AudioVoiceSettings& settin
 
 bool OpenALAudioBackend::IsPlaying(AudioVoiceId id) const {
     const Impl::Voice* voice = impl_->Find(id);
-    return voice && StateOf(voice->source) == AL_PLAYING;
+    if (!voice) {
+        return false;
+    }
+    const ALint state = StateOf(voice->source);
+    // A stream whose queue ran dry in a long frame still plays: the next Advance starts it again.
+    const bool starved = state == AL_STOPPED && voice->stream && !voice->paused && !voice->stream->ended &&
+                         voice->stream->queuedCount > 0;
+    return state == AL_PLAYING || starved;
 }
 
 bool OpenALAudioBackend::IsPaused(AudioVoiceId id) const {

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "platform/camera/RenderRegistry.h"
 #include "platform/input/Screen.h"
 #include "platform/log/LogConsole.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
 #include "platform/reflect/Reflect.h"
-#include "platform/camera/RenderRegistry.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"

@@ -13,9 +13,10 @@ class SpriteMask;
 class SpriteRenderer;
 class TextMesh;
 
-/// (Lives beside the camera, the lowest of its users.) What there is to draw in one runtime: every running renderer, mask, text, particle system and
-/// light, kept up to date by the components' enable and disable hooks. A renderer walks these lists
-/// each frame instead of searching the scene, so an idle frame allocates nothing.
+/// (Lives beside the camera, the lowest of its users.) What there is to draw in one runtime: every running
+/// renderer, mask, text, particle system and light, kept up to date by the components' enable and disable
+/// hooks. A renderer walks these lists each frame instead of searching the scene, so an idle frame allocates
+/// nothing.
 class RenderRegistry {
 public:
     template <class T>

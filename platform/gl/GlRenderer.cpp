@@ -12,6 +12,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/camera/Camera.h"
+#include "platform/camera/RenderRegistry.h"
 #include "platform/font/Font.h"
 #include "platform/font/TextLayout.h"
 #include "platform/log/LogConsole.h"
@@ -21,7 +22,6 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRendererBase.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/camera/RenderRegistry.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SpriteMask.h"
 #include "platform/render/SpriteRenderer.h"

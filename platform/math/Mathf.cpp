@@ -39,8 +39,8 @@ double RoundHalfToEven(double value) {
 
 }  // namespace
 
-float Mathf::SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
-                        float deltaTime, float maxSpeed) {
+float Mathf::SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+                        float deltaTime) {
     // Critically damped spring, integrated with the usual polynomial fit of exp(-omega * dt).
     smoothTime = Max(0.0001f, smoothTime);
     const float omega = 2.0f / smoothTime;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/Time.h"
+
 namespace Engine {
 
 /// Scalar maths with the conventions game code expects: angles in degrees, clamped interpolation,
@@ -109,11 +111,11 @@ public:
     }
 
     /// Moves `current` towards `target` like a critically damped spring that reaches it in about
-    /// `smoothTime` seconds. `currentVelocity` carries the spring's state between calls. The time
-    /// step is explicit (this layer does not read the frame clock), and comes before the optional
-    /// speed limit.
+    /// `smoothTime` seconds, never faster than `maxSpeed` units a second. `currentVelocity` carries
+    /// the spring's state between calls. The arguments are in the usual order, the time step last;
+    /// it is the frame's Time::deltaTime() unless given.
     static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
-                            float deltaTime, float maxSpeed = Infinity);
+                            float maxSpeed = Infinity, float deltaTime = Time::deltaTime());
 
     /// True when `a` and `b` differ by no more than a millionth of the larger magnitude.
     static constexpr bool Approximately(float a, float b) {

@@ -27,7 +27,7 @@ Vector3 Vector3::MoveTowards(const Vector3& current, const Vector3& target, floa
 }
 
 Vector3 Vector3::SmoothDamp(const Vector3& current, const Vector3& target, Vector3& currentVelocity,
-                            float smoothTime, float deltaTime, float maxSpeed) {
+                            float smoothTime, float maxSpeed, float deltaTime) {
     // Same spring as Mathf::SmoothDamp, but the speed limit clamps the length of the offset so a
     // diagonal move is not faster than an axis-aligned one.
     smoothTime = Mathf::Max(0.0001f, smoothTime);

@@ -106,9 +106,11 @@ struct Vector3 {
     /// Steps towards `target` by at most `maxDistanceDelta` without overshooting; a negative
     /// delta moves away.
     static Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistanceDelta);
-    /// `Mathf::SmoothDamp` per component, with the speed limit applied to the whole vector.
+    /// `Mathf::SmoothDamp` per component (same arguments, same order), with the speed limit applied
+    /// to the whole vector.
     static Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& currentVelocity,
-                              float smoothTime, float deltaTime, float maxSpeed = Mathf::Infinity);
+                              float smoothTime, float maxSpeed = Mathf::Infinity,
+                              float deltaTime = Time::deltaTime());
     /// Unsigned angle in degrees, [0, 180]; 0 if either vector is (near) zero.
     static float Angle(const Vector3& from, const Vector3& to);
     /// `Angle`, signed like `Quaternion::AngleAxis(angle, axis)`: positive when that rotation turns

@@ -355,8 +355,9 @@ void Runtime::DontDestroyOnLoad(SceneObject& object) {
     AssignScene(object, survivors_.get());
 }
 
-std::vector<Scene*> Runtime::scenes() const {
-    return {survivors_.get(), activeScene_.get()};
+std::span<Scene* const> Runtime::scenes() const {
+    loadedScenes_ = {survivors_.get(), activeScene_.get()};
+    return loadedScenes_;
 }
 
 void Runtime::ForEachObject(bool includeInactive, const std::function<void(SceneObject&)>& visit) const {
@@ -510,9 +511,15 @@ void Runtime::RunDeferredDestruction() {
         return;
     }
     const double now = Time::time();
+    const auto isDue = [&](const PendingDestroy& p) { return p.due <= now || !p.object; };
+    // Most frames with delayed destructions pending have none due: they look and leave, without
+    // the scratch lists below.
+    if (std::none_of(pendingDestroys_.begin(), pendingDestroys_.end(), isDue)) {
+        return;
+    }
     std::vector<PendingDestroy> due;
     auto split = std::stable_partition(pendingDestroys_.begin(), pendingDestroys_.end(),
-                                       [&](const PendingDestroy& p) { return p.due > now && p.object; });
+                                       [&](const PendingDestroy& p) { return !isDue(p); });
     due.assign(std::make_move_iterator(split), std::make_move_iterator(pendingDestroys_.end()));
     pendingDestroys_.erase(split, pendingDestroys_.end());
     for (const auto& pending : due) {
@@ -570,27 +577,37 @@ std::size_t Runtime::routineCount() const {
 
 Runtime::SystemId Runtime::AddSystem(FramePhase phase, std::function<void()> system) {
     const SystemId id = nextSystemId_++;
-    systems_.push_back({id, phase, std::move(system)});
+    systems_.push_back(std::make_unique<System>(System{id, phase, std::move(system), false}));
     return id;
 }
 
 void Runtime::RemoveSystem(SystemId id) {
     for (auto& system : systems_) {
-        if (system.id == id) {
-            system.run = nullptr;
+        if (system->id == id) {
+            system->removed = true;
         }
+    }
+    // A system removed while systems run (itself, say) goes once they are done.
+    if (systemsRunning_ == 0) {
+        std::erase_if(systems_, [](const auto& s) { return s->removed; });
     }
 }
 
 void Runtime::RunSystems(FramePhase phase) {
+    // Each system is called where it lives: systems added meanwhile go to the end of the list
+    // without moving it, and removed ones stay whole until the pass is over.
     const std::size_t count = systems_.size();
+    ++systemsRunning_;
     for (std::size_t i = 0; i < count; ++i) {
-        if (systems_[i].phase == phase && systems_[i].run) {
-            auto run = systems_[i].run;
-            Guarded(run, [] { return std::string("an engine system"); });
+        System& system = *systems_[i];
+        if (system.phase == phase && !system.removed) {
+            Guarded(system.run, [] { return std::string("an engine system"); });
         }
     }
-    std::erase_if(systems_, [](const System& s) { return !s.run; });
+    --systemsRunning_;
+    if (systemsRunning_ == 0) {
+        std::erase_if(systems_, [](const auto& s) { return s->removed; });
+    }
 }
 
 void Runtime::RunStarts() {
@@ -698,8 +715,10 @@ void Runtime::Step(double realDeltaSeconds) {
     RunStarts();
     RunFixedSteps();
     RunPass([](Behaviour& b) { b.Update(); }, "Update", Behaviour::kDefaultUpdate);
-    routines_.ResumeDue(Time::time(), Time::realtimeSinceStartup());
+    // Tweens advance in the update pass, before the routines: a routine waiting for a tween
+    // resumes in the frame the tween completes.
     RunSystems(FramePhase::Tweens);
+    routines_.ResumeDue(Time::time(), Time::realtimeSinceStartup());
     RunPass([](Behaviour& b) { b.LateUpdate(); }, "LateUpdate", Behaviour::kDefaultLateUpdate);
     mainThread_->Context()->Drain();
     RunDeferredDestruction();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -37,7 +39,7 @@ class Transform;
 enum class FramePhase {
     Input,      ///< first thing in the frame
     FixedStep,  ///< inside each fixed step, after FixedUpdate (physics, trigger callbacks)
-    Tweens,     ///< after frame routines, before LateUpdate
+    Tweens,     ///< after Update, before frame routines
     Render,     ///< last thing in the frame
 };
 
@@ -52,8 +54,8 @@ enum class FramePhase {
 ///   4. fixed steps of Time::fixedDeltaTime while the scaled time allows: FixedUpdate, then the
 ///      FixedStep systems (physics and its trigger callbacks)
 ///   5. Update, in creation order
-///   6. frame routines whose waits are over, in the order they were started
-///   7. Tween systems
+///   6. Tween systems (so a routine waiting for a tween resumes in the frame it completes)
+///   7. frame routines whose waits are over, in the order they were started
 ///   8. LateUpdate, in creation order
 ///   9. work posted to the main thread's context
 ///  10. deferred destruction, then a scene load asked for during the frame
@@ -94,8 +96,9 @@ public:
     /// returns false and changes nothing.
     bool LoadScene(std::string_view name);
     void DontDestroyOnLoad(SceneObject& object);
-    /// Loaded scenes: the survivors' scene first, then the active one.
-    std::vector<Scene*> scenes() const;
+    /// Loaded scenes: the survivors' scene first, then the active one, in a list the runtime keeps
+    /// (each call refreshes it), so that asking allocates nothing.
+    std::span<Scene* const> scenes() const;
 
     // Objects and lifecycle --------------------------------------------------------------------
     /// A new object under `parent`, else at the root of `scene` (the active scene when null).
@@ -159,6 +162,7 @@ private:
         SystemId id;
         FramePhase phase;
         std::function<void()> run;
+        bool removed;
     };
     struct PendingDestroy {
         Ref<Object> object;
@@ -226,7 +230,10 @@ private:
     RoutineScheduler routines_{hookDepth_,
                                [](RoutineScheduler::Owner owner) { return DescribeOwner(owner); }};
 
-    std::vector<System> systems_;
+    std::vector<std::unique_ptr<System>> systems_;
+    int systemsRunning_ = 0;
+    /// What scenes() lists; a member so that listing them allocates nothing.
+    mutable std::array<Scene*, 2> loadedScenes_{};
     SystemId nextSystemId_ = 1;
     std::unique_ptr<MainThreadScope> mainThread_;
     struct ServiceEntry {

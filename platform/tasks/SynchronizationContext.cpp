@@ -76,16 +76,18 @@ std::size_t SynchronizationContext::Drain() {
         ~DrainingFlag() { flag.store(false, std::memory_order_release); }
     } const drainingFlag{draining_};
 
-    std::deque<WorkItem> batch;
     {
         std::lock_guard lock(mutex_);
-        batch.swap(queue_);
+        if (queue_.empty()) {
+            return 0;  // the common frame: nothing posted, nothing to set up
+        }
+        batch_.swap(queue_);
     }
     // Keeps this context alive even if the last outside reference goes while its work runs.
     const std::shared_ptr<SynchronizationContext> self = shared_from_this();
     const CurrentContextScope current(self);
     std::size_t ran = 0;
-    for (WorkItem& work : batch) {
+    for (WorkItem& work : batch_) {
         ++ran;
         try {
             work.Run();
@@ -96,6 +98,8 @@ std::size_t SynchronizationContext::Drain() {
                               "': posted work threw an exception of unknown type");
         }
     }
+    // Emptied in place, its storage kept for the next drain; the items' destructors run here.
+    batch_.clear();
     return ran;
 }
 

@@ -108,6 +108,9 @@ private:
     const std::string name_;
     mutable std::mutex mutex_;
     std::deque<WorkItem> queue_;
+    /// What a Drain runs, swapped out of queue_; kept between drains (only the draining thread
+    /// touches it), so that a frame's drain reuses its storage instead of making a new queue.
+    std::deque<WorkItem> batch_;
     bool closed_ = false;
     std::atomic<bool> draining_{false};
 };

@@ -25,13 +25,14 @@ class Transform;
 /// Drives every tween of one runtime: `Runtime::Service<TweenManager>()` (or `Current()`), made on
 /// first use, when it registers itself as the runtime's FramePhase::Tweens system. Each frame it
 /// advances every playing tween by Time::deltaTime() (Time::unscaledDeltaTime() for tweens set to
-/// unscaled time), after the frame routines and before LateUpdate.
+/// unscaled time), after Update and before the frame routines, so a routine waiting for a tween
+/// resumes in the frame the tween completes.
 ///
-/// Timing: a tween made during a frame before the tween phase (in Update, a routine, a hook)
-/// advances by that whole frame's delta in the same frame's tween phase, so it ends in step with
-/// a WaitForSeconds of the same length started at the same moment. A tween made or restarted
-/// inside the tween phase (from a completion callback, a setter, a sequence callback) first
-/// advances in the next frame. Callbacks may kill or make any tweens, including their own.
+/// Timing: a tween made during a frame before the tween phase (in Start, FixedUpdate, Update)
+/// advances by that whole frame's delta in the same frame's tween phase. A tween made or restarted
+/// inside the tween phase (from a completion callback, a setter, a sequence callback) or after it
+/// (in a routine, LateUpdate) first advances in the next frame. Callbacks may kill or make any
+/// tweens, including their own.
 ///
 /// Storage is one contiguous array of slots reused through a free list, with the rarely touched
 /// parts (getter, setter, callbacks, sequence timelines) apart, so a frame allocates nothing and

@@ -22,6 +22,8 @@ import sys
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# Keeps the source folder free of compiled-module caches.
+sys.dont_write_bytecode = True
 sys.path.insert(0, HERE)
 
 import estates  # noqa: E402

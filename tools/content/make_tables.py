@@ -13,6 +13,8 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# Keeps the source folder free of compiled-module caches.
+sys.dont_write_bytecode = True
 sys.path.insert(0, HERE)
 
 import economy  # noqa: E402

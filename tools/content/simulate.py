@@ -25,6 +25,8 @@ import random
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# Keeps the source folder free of compiled-module caches.
+sys.dont_write_bytecode = True
 sys.path.insert(0, HERE)
 
 import economy  # noqa: E402
@@ -271,19 +273,23 @@ class Match:
                 break
             pawn = self.pawns[current]
             if not pawn.game_over:
-                if pawn.is_pupil:
-                    self.turn += 1
-                if pawn.turn_lock != 0:
-                    pawn.turn_lock -= 1
-                if pawn.turn_lock >= 1:
-                    self.roll()
-                    if self.is_double():
-                        pawn.turn_lock = 0
-                        self.play_rolls(pawn)
-                else:
-                    self.play_rolls(pawn)
+                self.take_turn(pawn)
             current = (current + 1) % len(self.pawns)
         return self.finish()
+
+    def take_turn(self, pawn):
+        if pawn.is_pupil:
+            self.turn += 1
+        if pawn.turn_lock != 0:
+            pawn.turn_lock -= 1
+        if pawn.turn_lock >= 1:
+            # On vacation: only a double frees the pawn, which then rolls and moves.
+            self.roll()
+            if self.is_double():
+                pawn.turn_lock = 0
+                self.play_rolls(pawn)
+        else:
+            self.play_rolls(pawn)
 
     def finish(self):
         s = self.stats

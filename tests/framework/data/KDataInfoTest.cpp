@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <locale>
 #include <map>
 #include <optional>
 #include <string>
@@ -74,6 +75,25 @@ TEST(KDataInfoTest, ScalarsFallBackToZeroAndFalse) {
     EXPECT_FLOAT_EQ(KDataInfo::ParseFloat("1,234.5"), 1234.5f);
     EXPECT_DOUBLE_EQ(KDataInfo::ParseDouble("2.5e-1"), 0.25);
     EXPECT_EQ(KDataInfo::ParseDouble("abc"), 0.0);
+}
+
+// A process whose locale writes decimals with a comma (as a German one does) still reads the
+// tables' numbers the one way they are written.
+struct CommaDecimals : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(KDataInfoTest, NumbersIgnoreTheProcessLocale) {
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+    EXPECT_FLOAT_EQ(KDataInfo::ParseFloat("1.5"), 1.5f);
+    EXPECT_DOUBLE_EQ(KDataInfo::ParseDouble("1,234.25"), 1234.25);
+    EXPECT_EQ(KDataInfo::ParseFloatArray("0.5#2.25"), (std::vector<float>{0.5f, 2.25f}));
+    EXPECT_EQ(KDataInfo::ParseVector3("1.5,2,3"), Engine::Vector3(1.5f, 2.0f, 3.0f));
+    Row row;
+    EXPECT_FLOAT_EQ(row.AutoConvert(TypeOf<float>(), "0.75").As<float>(), 0.75f);
+    std::locale::global(previous);
 }
 
 TEST(KDataInfoTest, EnumerationNamesMatchExactly) {

@@ -42,7 +42,7 @@ class KEventHandlerTest : public ::testing::Test {
 protected:
     KEventHandlerTest() { gJournal = &journal_; }
     ~KEventHandlerTest() override {
-        for (const char* name : {"X", "Y", "OnEventHandlerClear", KEvents::OnTouchDown}) {
+        for (const char* name : {"X", "Y", "AAAA", "BBBB", "OnEventHandlerClear", KEvents::OnTouchDown}) {
             KEventHandler::UnregisterEvent(name);
         }
         KEventHandler::ClearTable();
@@ -257,6 +257,24 @@ TEST_F(KEventHandlerTest, DelayedSendsRunAtTheNextPassNewestFirstWithTheHandlers
     Engine::Object::DestroyImmediate(p);
     runtime_.Step(0.1);
     EXPECT_TRUE(journal_.empty()) << "a target destroyed before the pass receives nothing";
+}
+
+TEST_F(KEventHandlerTest, ARepeatedSendFromOneBufferFollowsTheNameItHoldsNow) {
+    KEventHandler::RegisterEvent<>("AAAA", &PlainA);
+    KEventHandler::RegisterEvent<>("BBBB", &PlainB);
+    std::string name = "AAAA";
+    KEventHandler::ExecuteEvent(name);
+    name.replace(0, 4, "BBBB");  // the same characters' address, another name
+    KEventHandler::ExecuteEvent(name);
+    EXPECT_EQ(journal_, (Journal{"A", "B"}));
+
+    name.replace(0, 4, "AAAA");
+    KEventHandler::UnregisterEvent("AAAA");
+    KEventHandler::ExecuteEvent(name);
+    EXPECT_EQ(journal_, (Journal{"A", "B"})) << "a removed name is not found again";
+    KEventHandler::RegisterEvent<>("AAAA", &PlainC);
+    KEventHandler::ExecuteEvent(name);
+    EXPECT_EQ(journal_, (Journal{"A", "B", "C"}));
 }
 
 TEST_F(KEventHandlerTest, NetworkEventsAreImmediateSends) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <thread>
 
+#include "framework/events/KAwaitExtensions.h"
 #include "framework/events/KMainContextUtil.h"
 #include "framework/events/KMainThreadAwaiter.h"
 #include "framework/events/KScheduler.h"

@@ -7,11 +7,12 @@
 
 #include "framework/events/KEventHandler.h"
 #include "framework/shell/KAssetManager.h"
+#include "framework/shell/KListItem_base.h"
 #include "framework/shell/KWindowManager.h"
 #include "framework/shell/KWindow_Loading.h"
 #include "framework/shell/KWindow_MessageBox.h"
-#include "platform/host/HeadlessHost.h"
 #include "platform/core/Time.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/input/Screen.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/reflect/Reflect.h"

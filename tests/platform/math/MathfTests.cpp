@@ -2,7 +2,10 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/log/ScopedLogCapture.h"
 #include "platform/math/Mathf.h"
+#include "platform/math/Vector3.h"
+#include "platform/scene/Runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +160,7 @@ TEST(MathfSmoothDamp, SettlesOnTheTargetWithoutOvershoot) {
     float velocity = 0.0f;
     float previous = value;
     for (int frame = 0; frame < 300; ++frame) {
-        value = Mathf::SmoothDamp(value, 10.0f, velocity, 0.3f, 1.0f / 60.0f);
+        value = Mathf::SmoothDamp(value, 10.0f, velocity, 0.3f, Mathf::Infinity, 1.0f / 60.0f);
         ASSERT_LE(value, 10.0f);
         ASSERT_GE(value, previous);
         previous = value;
@@ -171,7 +174,7 @@ TEST(MathfSmoothDamp, RoughlyHalfWayAfterAFractionOfSmoothTime) {
     float value = 0.0f;
     float velocity = 0.0f;
     for (int frame = 0; frame < 30; ++frame) {
-        value = Mathf::SmoothDamp(value, 1.0f, velocity, 0.5f, 1.0f / 60.0f);
+        value = Mathf::SmoothDamp(value, 1.0f, velocity, 0.5f, Mathf::Infinity, 1.0f / 60.0f);
     }
     EXPECT_GT(value, 0.2f);
     EXPECT_LT(value, 0.8f);
@@ -183,19 +186,61 @@ TEST(MathfSmoothDamp, MaxSpeedLimitsEachStep) {
     const float dt = 0.1f;
     for (int frame = 0; frame < 10; ++frame) {
         const float before = value;
-        value = Mathf::SmoothDamp(value, 1000.0f, velocity, 1.0f, dt, 5.0f);
+        value = Mathf::SmoothDamp(value, 1000.0f, velocity, 1.0f, 5.0f, dt);
         EXPECT_LE(value - before, 5.0f * dt + 1e-4f);
     }
     EXPECT_GT(value, 0.0f);
 }
 
+// The usual order is (current, target, velocity, smoothTime, maxSpeed, deltaTime): a call written
+// that way must limit the speed with the fifth argument and step by the sixth, or by the frame's
+// delta when it is left out. Each row would go wrong with the two swapped.
+TEST(MathfSmoothDamp, SpeedLimitComesFifthAndTheTimeStepLastOrFromTheFrame) {
+    ScopedLogCapture quiet;
+    Runtime runtime;
+    runtime.Step(0.1);
+    ASSERT_FLOAT_EQ(Time::deltaTime(), 0.1f);
+    struct Row {
+        const char* call;
+        float value;
+        float low, high;
+    };
+    float v1 = 0, v2 = 0, v3 = 0, v4 = 0;
+    const Row rows[] = {
+        // One unit a second for a frame of 0.1 s: at most 0.1 of the 10 to go.
+        {"(0, 10, v, 0.3, maxSpeed 1)", Mathf::SmoothDamp(0.0f, 10.0f, v1, 0.3f, 1.0f), 0.001f, 0.1001f},
+        // A sixtieth of a second, no limit: a small first step, far from arriving.
+        {"(0, 10, v, 0.3, no limit, 1/60)",
+         Mathf::SmoothDamp(0.0f, 10.0f, v2, 0.3f, Mathf::Infinity, 1.0f / 60.0f), 0.001f, 1.0f},
+        // The frame's 0.1 s when left out: the same as giving it.
+        {"(0, 10, v, 0.3) against (..., no limit, 0.1)",
+         Mathf::SmoothDamp(0.0f, 10.0f, v3, 0.3f) -
+             Mathf::SmoothDamp(0.0f, 10.0f, v4, 0.3f, Mathf::Infinity, 0.1f),
+         0.0f, 0.0f},
+    };
+    for (const Row& row : rows) {
+        EXPECT_GE(row.value, row.low) << row.call;
+        EXPECT_LE(row.value, row.high) << row.call;
+    }
+    EXPECT_EQ(v3, v4);
+
+    Vector3 velocity;
+    const Vector3 limited = Vector3::SmoothDamp(Vector3::zero, Vector3(0, 0, 10), velocity, 0.3f, 1.0f);
+    EXPECT_GT(limited.z, 0.001f);
+    EXPECT_LE(limited.magnitude(), 0.1001f);
+    Vector3 byFrame, given;
+    EXPECT_TRUE(Vector3::SmoothDamp(Vector3::zero, Vector3(3, 4, 0), byFrame, 0.3f)
+                    .Equals(Vector3::SmoothDamp(Vector3::zero, Vector3(3, 4, 0), given, 0.3f, Mathf::Infinity,
+                                                0.1f)));
+}
+
 TEST(MathfSmoothDamp, ZeroTimeStepChangesNothingAndStaysFinite) {
     float velocity = 2.0f;
-    EXPECT_EQ(Mathf::SmoothDamp(1.0f, 5.0f, velocity, 0.2f, 0.0f), 1.0f);
+    EXPECT_EQ(Mathf::SmoothDamp(1.0f, 5.0f, velocity, 0.2f, Mathf::Infinity, 0.0f), 1.0f);
     EXPECT_TRUE(std::isfinite(velocity));
 
     float atRest = 0.0f;
-    EXPECT_EQ(Mathf::SmoothDamp(5.0f, 5.0f, atRest, 0.2f, 0.0f), 5.0f);
+    EXPECT_EQ(Mathf::SmoothDamp(5.0f, 5.0f, atRest, 0.2f, Mathf::Infinity, 0.0f), 5.0f);
     EXPECT_EQ(atRest, 0.0f);
 }
 

@@ -171,7 +171,7 @@ TEST(Vector3Motion, SmoothDampArrivesWithoutOvershoot) {
     Vector3 velocity;
     const Vector3 target(3, -4, 12);
     for (int frame = 0; frame < 400; ++frame) {
-        position = Vector3::SmoothDamp(position, target, velocity, 0.25f, 1.0f / 60.0f);
+        position = Vector3::SmoothDamp(position, target, velocity, 0.25f, Mathf::Infinity, 1.0f / 60.0f);
         ASSERT_LE(Vector3::Dot(position - target, target), 1e-3f) << "passed the target at frame " << frame;
     }
     EXPECT_PRED_FORMAT3(Near, position, target, 1e-3f);

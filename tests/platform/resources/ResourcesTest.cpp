@@ -23,6 +23,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/Image.h"
 #include "tests/platform/resources/TempResourceFolder.h"
 
 #include <gtest/gtest.h>
@@ -255,6 +256,18 @@ TEST_F(ResourcesTest, ASpriteTakesItsBorderFromTheFileBesideItsPicture) {
     EXPECT_EQ(panel->border(), Vector4(3, 1, 2, 4));
     EXPECT_TRUE(panel->hasBorder());
     EXPECT_FALSE(Resources::Load<Sprite>("NodeImgs/3")->hasBorder());  // no file beside it
+
+    // A window layout names the picture and the sliced drawing; the border comes with the sprite.
+    folder_.Write("Prefabs/Window.prefab", R"({"format": "pennyroad-prefab", "version": 1,
+        "root": {"name": "Window", "components": [{"type": "Engine::Image", "fields": {
+          "sprite": {"asset": "UI/Panel"}, "type": "Sliced", "fillCenter": false}}]}})");
+    const SceneObject* window = Resources::Load<SceneObject>("Prefabs/Window");
+    ASSERT_NE(window, nullptr);
+    const Image* image = window->GetComponent<Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->type, ImageType::Sliced);
+    EXPECT_FALSE(image->fillCenter);
+    EXPECT_EQ(image->sprite.get(), panel);
     EXPECT_TRUE(Errors().empty());
 
     // A bad file is reported once, naming it; the picture still loads, without a border.

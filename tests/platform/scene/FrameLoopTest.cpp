@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,9 +63,36 @@ TEST_F(FrameLoopTest, OneFrameRunsEveryPhaseInOrder) {
     runtime_.Step(0.05);  // two fixed steps of 0.02 fit
 
     const Journal expected{"Input",     "A.Start",     "A.FixedUpdate", "FixedStep", "A.FixedUpdate",
-                           "FixedStep", "A.Update",    "routine",       "Tweens",    "A.LateUpdate",
+                           "FixedStep", "A.Update",    "Tweens",        "routine",   "A.LateUpdate",
                            "posted",    "B.OnDestroy", "Render"};
     EXPECT_EQ(journal, expected);
+}
+
+TEST_F(FrameLoopTest, SystemsMayAddAndRemoveSystemsWhileTheyRun) {
+    // The first system removes itself and adds a third; the second removes the one after it.
+    Runtime::SystemId self = 0;
+    Runtime::SystemId doomed = 0;
+    auto big = std::make_shared<std::string>("captured state that outgrows a small function");
+    self = runtime_.AddSystem(FramePhase::Input, [&, big] {
+        journal.push_back("first " + *big);
+        runtime_.RemoveSystem(self);
+        runtime_.AddSystem(FramePhase::Input, [&] { journal.push_back("added"); });
+    });
+    runtime_.AddSystem(FramePhase::Input, [&] {
+        journal.push_back("second");
+        runtime_.RemoveSystem(doomed);
+    });
+    doomed = runtime_.AddSystem(FramePhase::Input, [&] { journal.push_back("doomed"); });
+    std::weak_ptr<std::string> watch = big;
+    big.reset();
+
+    runtime_.Step(0.01);
+    EXPECT_EQ(journal, (Journal{"first captured state that outgrows a small function", "second"}))
+        << "a system added during the pass waits for the next one";
+    EXPECT_TRUE(watch.expired()) << "a removed system is released once the pass is over";
+    journal.clear();
+    runtime_.Step(0.01);
+    EXPECT_EQ(journal, (Journal{"second", "added"}));
 }
 
 TEST_F(FrameLoopTest, FixedStepsFollowScaledTimeAndTheCap) {

@@ -434,11 +434,52 @@ TEST_F(TweenTest, RoutineAwaitsCompletion) {
     owner->StartCoroutine(AwaitTween(t, when));
     host_.RunFrames(10);
     ASSERT_EQ(when.size(), 2u);
-    // Done in the tween phase of frame 3, seen by the routine in frame 4; the second tween, made
-    // there before the tween phase, advances in frame 4 too and is done in frame 6.
-    EXPECT_NEAR(when[0], 0.4, 1e-6);
-    EXPECT_NEAR(when[1], 0.7, 1e-6);
+    // Done in the tween phase of frame 3 and seen by the routine in that same frame; the second
+    // tween, made there after the tween phase, first advances in frame 4 and is done in frame 6.
+    EXPECT_NEAR(when[0], 0.3, 1e-6);
+    EXPECT_NEAR(when[1], 0.6, 1e-6);
     EXPECT_EQ(t->localPosition().x, 0.0f);
+}
+
+// Notes the first frame whose LateUpdate (after the routines) sees the tween done (a completed
+// tween is killed at once, so done is complete or gone).
+class CompletionWatcher : public Behaviour {
+public:
+    Tween tween;
+    int completedInFrame = 0;
+
+protected:
+    void LateUpdate() override {
+        if (completedInFrame == 0 && (tween.IsComplete() || !tween.IsActive())) {
+            completedInFrame = Time::frameCount();
+        }
+    }
+};
+
+Routine NoteResumeFrame(Tween tween, int& frame) {
+    co_await tween.Completion();
+    frame = Time::frameCount();
+}
+
+TEST_F(TweenTest, RoutineResumesInTheFrameItsTweenCompletes) {
+    struct Case {
+        float duration;
+        int frame;  // frames of 0.1 s; a duration that ends between frames completes in the later one
+    };
+    const Case cases[] = {{0.05f, 1}, {0.1f, 1}, {0.25f, 3}, {0.35f, 4}, {0.71f, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.duration);
+        Transform* t = Make();
+        auto* watcher = t->sceneObject()->AddComponent<CompletionWatcher>();
+        watcher->tween = Tweens::LocalMoveX(t, 1.0f, c.duration);
+        int resumedInFrame = 0;
+        const int start = Time::frameCount();
+        watcher->StartCoroutine(NoteResumeFrame(watcher->tween, resumedInFrame));
+        host_.RunFrames(10);
+        EXPECT_EQ(watcher->completedInFrame - start, c.frame);
+        EXPECT_EQ(resumedInFrame - start, c.frame);
+        Object::Destroy(t->sceneObject());
+    }
 }
 
 }  // namespace

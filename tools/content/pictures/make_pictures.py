@@ -548,7 +548,7 @@ def card_icon(k):
         body += rect(cx + 56, cy - 64, 28, 8, "#FFFFFF", rx=3, stroke="none")
     elif k == 1:  # pocket money: a pile of coins and a plus
         body = ""
-        for i, (x, y) in enumerate(((-50, 50), (0, 50), (50, 50), (-25, 10), (25, 10), (0, -30))):
+        for x, y in ((-50, 50), (0, 50), (50, 50), (-25, 10), (25, 10), (0, -30)):
             body += coin(cx + x, cy + y, 28)
         body += circle(cx + 70, cy - 60, 24, "#43A047", INK, 4)
         body += text(cx + 70, cy - 48, "+", 38, fill="#FFFFFF")
@@ -787,12 +787,16 @@ def lm_bridge(color="#E53935"):
     return b
 
 
-def lm_mountain(snow=True, color="#7CB342", flags=False):
+def lm_mountain(snow=True, color="#7CB342", flags=False, pillars=False):
     b = poly([(CX - 200, GROUND), (CX - 70, 120), (CX + 10, GROUND)], "#9CCC65")
     b += poly([(CX - 140, GROUND), (CX + 20, 70), (CX + 190, GROUND)], color)
     if snow:
         b += poly([(CX + 20, 70), (CX + 56, 118), (CX + 36, 110), (CX + 20, 124), (CX + 4, 110), (CX - 16, 118)],
                   "#FFFFFF", INK, 3)
+    if pillars:  # a cluster of tall columnar rocks on the slope
+        for i, h in enumerate((50, 70, 62, 80, 56)):
+            x = CX + 60 + i * 16
+            b += rect(x, GROUND - 40 - h, 16, h, "#9E9E9E", width=3)
     if flags:  # a string of prayer flags across the foreground
         b += path(f"M{CX - 220},{GROUND - 90} Q{CX},{GROUND - 40} {CX + 220},{GROUND - 90}", "none", INK, 2)
         for i in range(-9, 10):
@@ -915,11 +919,9 @@ def lm_opera():
 def lm_colosseum():
     b = path(f"M{CX - 180},{GROUND} L{CX - 180},{GROUND - 130} Q{CX},{GROUND - 150} {CX + 180},{GROUND - 110} "
              f"L{CX + 180},{GROUND} Z", "#E0B97C")
-    for row, y in enumerate((GROUND - 40, GROUND - 80, GROUND - 118)):
+    for y in (GROUND - 40, GROUND - 80, GROUND - 118):  # three rows of arches
         for i in range(-6, 7):
             x = CX + i * 26
-            if y - (GROUND - 130) < 0:
-                continue
             b += path(f"M{x - 8},{y + 26} L{x - 8},{y + 8} Q{x},{y - 2} {x + 8},{y + 8} L{x + 8},{y + 26} Z", "#8D6E63",
                       "none")
     b += line(CX - 180, GROUND - 92, CX + 180, GROUND - 80, INK, 3)
@@ -1224,15 +1226,16 @@ def lm_marina_towers():
 
 
 def lm_japan_castle():
+    """White storeys with green roofs on a sloping stone base."""
     b = poly([(CX - 130, GROUND), (CX - 110, GROUND - 60), (CX + 110, GROUND - 60), (CX + 130, GROUND)], "#9E9E9E")
-    for row in range(3):
-        y = GROUND - 60 - row * 20
-        b += line(CX - 118 + row * 4, y + 40, CX + 118 - row * 4, y + 40, "#757575", 2) if row else ""
-    widths, y = (180, 140, 100), GROUND - 60
-    for i, w in enumerate(widths):
+    for k in (1, 2):  # courses of the stone base
+        b += line(CX - 126 + k * 6, GROUND - k * 20, CX + 126 - k * 6, GROUND - k * 20, "#757575", 2)
+    y = GROUND - 60
+    for i, w in enumerate((180, 140, 100)):
         h = 32
         b += rect(CX - w / 2 + 10, y - h, w - 20, h, "#FFFFFF")
-        b += rect(CX - w / 2 + 24, y - h + 10, 14, 14, INK, stroke="none") if i == 0 else ""
+        if i == 0:
+            b += rect(CX - w / 2 + 24, y - h + 10, 14, 14, INK, stroke="none")
         b += poly([(CX - w / 2 - 12, y - h + 6), (CX + w / 2 + 12, y - h + 6), (CX + w / 2 - 14, y - h - 16),
                    (CX - w / 2 + 14, y - h - 16)], "#4DB6AC")
         y -= h + 16
@@ -1288,7 +1291,7 @@ def lm_hand_in_sea():
     b += rect(CX - 220, GROUND - 50, 440, 50, WATER, stroke="none")
     hand = "#A1887F"
     b += rect(CX - 60, GROUND - 120, 90, 90, hand, rx=26)
-    for i, (h, x) in enumerate(((70, -56), (90, -32), (96, -8), (84, 16))):
+    for h, x in ((70, -56), (90, -32), (96, -8), (84, 16)):
         b += rect(CX + x, GROUND - 120 - h + 20, 20, h, hand, rx=10)
     b += rect(CX + 18, GROUND - 112, 48, 22, hand, rx=11)  # thumb
     b += rect(CX - 54, GROUND - 116, 82, 40, hand, stroke="none")
@@ -1446,7 +1449,7 @@ def lm_congress():
     return b
 
 
-def lm_obelisk(globe=False):
+def lm_obelisk():
     b = rect(CX - 220, GROUND - 20, 440, 20, "#BDBDBD", stroke="none")
     b += poly([(CX - 26, GROUND - 10), (CX - 16, 80), (CX, 56), (CX + 16, 80), (CX + 26, GROUND - 10)], "#FFFFFF")
     b += circle(CX, 150, 8, "#90CAF9", INK, 2)
@@ -2080,6 +2083,7 @@ LANDMARK_DRAWINGS = {
     "pagoda": lm_pagoda, "palace": lm_palace, "hanok": lm_hanok, "thatched": lambda: lm_hanok(thatched=True),
     "bridge": lm_bridge, "bridge_grey": lambda: lm_bridge("#90A4AE"), "mountain": lm_mountain,
     "mountain_blue": lambda: lm_mountain(color="#5C8DBF"), "hills": lambda: lm_mountain(snow=False),
+    "stone_pillars": lambda: lm_mountain(snow=False, pillars=True),
     "fuji": lm_fuji, "island": lm_volcano_island, "pyramid": lm_pyramid, "beach": lm_beach,
     "clock": lm_clock_tower, "skyline": lm_skyline, "spire": lambda: lm_skyline(tall_spire=True),
     "onion": lm_onion_domes, "dome": lm_dome_minarets, "dome_blue": lambda: lm_dome_minarets("#29B6F6", "#FFF3E0"),
@@ -2132,7 +2136,7 @@ LANDMARKS = {
     "수원": "gate",  # Hwaseong fortress
     "세종": "hangul",  # named after the king who made the Korean alphabet
     "제주": "island",  # Hallasan and the stone grandfather
-    "광주": "hills",  # Mudeungsan
+    "광주": "stone_pillars",  # Mudeungsan and its columnar rocks
     "대전": "expo_tower",  # the Expo tower of the science city
     "울산": "whale",  # the whale town of Jangsaengpo
     "대구": "apple",  # apples

@@ -1,11 +1,13 @@
 // Heap allocations of a frame in which nothing changes: the board scene with its 40-widget
-// heads-up window, stepped and drawn offscreen. Every operator new of the main thread during the
-// measured frames is counted (the GL driver's own C allocations are not), split by where in the
-// frame it happened:
-//   allocs_input   the Input phase: input state, UI layout, the event system
+// heads-up window, a whole frame of the offscreen window host. Every operator new of the main
+// thread during the measured frames is counted (the GL driver's own C allocations are not), split
+// by where in the frame it happened:
+//   allocs_input   the window's event pump and the Input phase: input state, UI layout, the
+//                  event system
 //   allocs_update  the rest of the runtime's step: hooks, routines, tweens, posted work,
 //                  destruction, the Render-phase systems (audio)
-//   allocs_render  the GL renderer's frame: cameras, scene passes, the UI's draw list and batches
+//   allocs_render  the GL renderer's frame (cameras, scene passes, the UI's draw list and
+//                  batches) and the buffer swap
 // and allocs_per_frame, their sum.
 
 #include <atomic>
@@ -17,7 +19,6 @@
 #include <epoxy/gl.h>
 
 #include "bench/platform/BoardScene.h"
-#include "platform/gl/GlRenderer.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneQueries.h"
@@ -141,13 +142,11 @@ void Frame_IdleBoardAllocations(benchmark::State& state) {
     // engine's own of the phase.
     const auto inputMark = runtime.AddSystem(FramePhase::Input, [&] { take(input); });
     const auto renderMark = runtime.AddSystem(FramePhase::Render, [&] { take(update); });
-    GlRenderer& renderer = host->renderer();
     glFinish();
     for (auto _ : state) {
         counting = true;
         mark = allocations.load(std::memory_order_relaxed);
-        runtime.Step(options.fixedStep);
-        renderer.Render(host->drawableWidth(), host->drawableHeight());
+        host->RunFrame();
         take(render);
         counting = false;
         glFinish();
