@@ -1,10 +1,13 @@
 // Whatever a client sends, the listener answers with HTTP or closes the connection, and what the
 // handler sees of a request it accepted is consistent. The input is sent as it is to a listener
 // on loopback, then the sending side is shut; the answers are read until the listener closes.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -12,6 +15,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -61,6 +65,22 @@ void Handle(const std::shared_ptr<Engine::HttpListenerContext>& context) {
     context->Response().Write(answer);
 }
 
+// libFuzzer's timer signal can interrupt connect, which then goes on in the background.
+bool Connect(int fd, const sockaddr_in& address) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return true;
+    if (errno != EINTR)
+        return false;
+    pollfd waiting{fd, POLLOUT, 0};
+    while (::poll(&waiting, 1, 5000) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    socklen_t length = sizeof error;
+    ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+    errno = error;
+    return error == 0 && (waiting.revents & POLLOUT) != 0;
+}
+
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -90,12 +110,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fd < 0) {
         Fail("no socket", "");
     }
+    // The listener closes first, so each connection leaves its address pair waiting in TIME_WAIT
+    // for a minute; thousands of runs a second would use up the ports of one source address.
+    // The source goes round 127.0.0.2 to 127.0.0.254 instead, each with ports of its own.
+    static std::uint32_t source = 0;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 1 + (source++ % 253));
+    ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<std::uint16_t>(g_listener->Port()));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        Fail("cannot connect to the listener", "");
+    if (!Connect(fd, address)) {
+        const std::string reason = std::strerror(errno);
+        std::size_t open = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            ++open;
+        Fail("cannot connect to the listener",
+             reason + ", with " + std::to_string(open) + " descriptors open");
     }
     // Longer than the listener's own read timeout: it always ends the connection first.
     timeval timeout{5, 0};
@@ -106,6 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (std::size_t sent = 0; sent < size;) {
         const ssize_t n = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
         if (n <= 0) {
             break;  // the listener cut the client off (a limit), which is its right
         }
@@ -120,6 +156,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
                 Fail("the listener neither answered nor closed in time", answers);
             }

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build ccache pkg-config git clang-format
+  build-essential cmake ninja-build ccache pkg-config git clang-format python3
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # maths, text, reflection, command line

@@ -388,69 +388,68 @@ private:
         parser_.emplace();
         parser_->body_limit(shared_.options.maxBodyBytes);
         headerBytes_ = 0;
+        // The start of the next request may have come with the previous one.
+        if (buffer_.size() > 0)
+            return ParseHeader();
         ReadHeader();
     }
 
-    // Beast's parser limits the header only by what one put() is handed, and its read loop keeps
-    // reading while the parser takes whole fields one by one, so a client sending many short fields
-    // was never stopped. The header is therefore read here with plain socket reads: every byte
-    // received counts against the limit, as does every field, and the parser is fed by hand.
+    // Beast's own header limit is no limit on the header: its parser takes complete fields as they
+    // arrive and forgets them, and its read operations go on reading and parsing until the header
+    // ends, so many short fields (or one slow client) pass any limit. The header is therefore read
+    // here one socket read at a time, each handed to the parser, with the bytes it took counted
+    // across reads and the fields counted too.
     void ReadHeader() {
-        // A pipelined request may already be waiting in the buffer.
-        if (buffer_.size() > 0 && ParseHeader())
-            return;
-        const std::size_t room = shared_.options.maxHeaderBytes + 1 -
-                                 std::min(headerBytes_ + buffer_.size(), shared_.options.maxHeaderBytes);
-        stream_.async_read_some(
-            buffer_.prepare(std::min<std::size_t>(room, 16 * 1024)),
-            [self = Self()](beast::error_code ec, std::size_t got) { self->OnHeaderBytes(ec, got); });
+        constexpr std::size_t kReadSize = 8192;
+        stream_.async_read_some(buffer_.prepare(kReadSize),
+                                [self = Self()](beast::error_code ec, std::size_t n) {
+                                    self->buffer_.commit(n);
+                                    if (self->closed_)
+                                        return;
+                                    if (ec == asio::error::eof) {
+                                        // As Beast's reads say it: the end between requests, or a request cut
+                                        // short.
+                                        if (self->parser_->got_some())
+                                            self->parser_->put_eof(ec);
+                                        else
+                                            ec = http::error::end_of_stream;
+                                        if (!ec)
+                                            ec = http::error::partial_message;
+                                    }
+                                    if (ec)
+                                        return self->OnRead(ec);
+                                    self->ParseHeader();
+                                });
     }
 
-    void OnHeaderBytes(beast::error_code ec, std::size_t got) {
-        if (closed_)
-            return;
-        if (ec) {
-            const bool nothingYet = headerBytes_ == 0 && buffer_.size() == 0;
-            if (ec == asio::error::eof)
-                return OnRead(nothingYet ? http::error::end_of_stream : http::error::partial_message);
-            return OnRead(ec);
-        }
-        buffer_.commit(got);
-        if (!ParseHeader())
-            ReadHeader();
-    }
-
-    /// Feeds the buffered bytes to the parser. True when this request's header is settled (an error
-    /// answered, the request complete, or its body being read), false when more bytes are needed.
-    bool ParseHeader() {
+    void ParseHeader() {
         const std::size_t limit = shared_.options.maxHeaderBytes;
-        parser_->header_limit(static_cast<std::uint32_t>(std::min<std::size_t>(
-            limit - std::min(headerBytes_, limit), std::numeric_limits<std::uint32_t>::max())));
-        beast::error_code ec;
-        const std::size_t used = parser_->put(buffer_.data(), ec);
-        buffer_.consume(used);
-        headerBytes_ += used;
-        if (ec && ec != http::error::need_more) {
-            OnRead(ec);  // malformed, or a declared body over its limit
-            return true;
+        for (;;) {
+            parser_->header_limit(static_cast<std::uint32_t>(
+                std::min<std::size_t>(limit - headerBytes_, std::numeric_limits<std::uint32_t>::max())));
+            beast::error_code ec;
+            const std::size_t used = parser_->put(buffer_.data(), ec);
+            buffer_.consume(used);
+            // Without eager parsing the parser stops at the end of the header, so `used` holds
+            // no body bytes.
+            headerBytes_ += used;
+            const bool needMore = ec == http::error::need_more;
+            if (ec && !needMore)
+                return OnRead(ec);
+            const auto& fields = parser_->get();
+            const auto fieldCount = static_cast<std::size_t>(std::distance(fields.begin(), fields.end()));
+            if (headerBytes_ > limit || fieldCount > shared_.options.maxHeaderFields ||
+                (!parser_->is_header_done() && headerBytes_ + buffer_.size() > limit))
+                return OnRead(http::error::header_limit);
+            if (parser_->is_header_done())
+                break;
+            if (needMore || used == 0)
+                return ReadHeader();
         }
-        const auto& fields = parser_->get();
-        const auto fieldCount = static_cast<std::size_t>(std::distance(fields.begin(), fields.end()));
-        if (fieldCount > shared_.options.maxHeaderFields || headerBytes_ > limit ||
-            (!parser_->is_header_done() && headerBytes_ + buffer_.size() > limit)) {
-            OnRead(http::error::header_limit);
-            return true;
-        }
-        if (ec == http::error::need_more)
-            return false;
-        // Without eager parsing put() stops at the end of the header.
-        if (parser_->is_done()) {
-            OnRead({});
-            return true;
-        }
+        if (parser_->is_done())
+            return OnRead({});
         http::async_read(stream_, buffer_, *parser_,
                          [self = Self()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
-        return true;
     }
 
     void OnRead(beast::error_code ec) {
