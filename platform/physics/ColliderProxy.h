@@ -36,6 +36,12 @@ struct ColliderProxy {
     /// Pose of the shape relative to the body (compound children) or in the world (own objects).
     btTransform pose;
     bool hasPose = false;
+
+    /// What the last full look at the collider saw: its transform chain's change stamp and the
+    /// world's body list version. While both hold, and the shape and trigger setting are as built,
+    /// nothing about its place in the world can have changed.
+    std::uint64_t syncedChainStamp = 0;
+    std::uint64_t syncedBodiesVersion = 0;
 };
 
 }  // namespace Engine

@@ -204,6 +204,11 @@ struct PhysicsWorld::Impl {
 
     /// The running Rigidbody of each object that has one (the first enabled, should there be two).
     std::unordered_map<const SceneObject*, BodyProxy*> bodyByObject;
+    /// Changes whenever bodyByObject does, so a collider knows when its carrier may have changed.
+    std::uint64_t bodiesVersion = 1;
+    /// Transform::LatestChangeStamp() as the last Sync left it.
+    std::uint64_t stampAfterSync = 0;
+    bool hasSyncedStamp = false;
     std::uint64_t nextSerial = 1;
     int nextGroupId = 1;
     std::vector<TriggerPair> overlaps;
@@ -465,10 +470,32 @@ struct PhysicsWorld::Impl {
         body.hasSyncedPose = true;
     }
 
-    void SyncCollider(ColliderProxy& proxy) {
+    // True when nothing SyncCollider reads has changed since it last placed the collider: most
+    // colliders (the board's) never move, and walking their chains every step is most of a step.
+    bool UpToDate(const ColliderProxy& proxy, const Collider& collider, const Collider::Shape& shape,
+                  std::uint64_t chainStamp) const {
+        if (!proxy.built || !proxy.shape || !proxy.hasPose || proxy.syncedChainStamp != chainStamp ||
+            proxy.syncedBodiesVersion != bodiesVersion || collider.isTrigger != proxy.builtTrigger ||
+            !SameShape(shape, proxy.builtShape)) {
+            return false;
+        }
+        const bool inCompound = proxy.body && !proxy.builtTrigger;
+        return inCompound ? proxy.childIndex >= 0 : proxy.objectInWorld;
+    }
+
+    // `transformsUnchanged`: no transform has changed since the last Sync, so every chain stamp is
+    // what that Sync recorded (the steps of one frame, while every body sleeps).
+    void SyncCollider(ColliderProxy& proxy, bool transformsUnchanged) {
         Collider& collider = *proxy.owner;
-        BodyProxy* carrier = FindCarrier(collider);
         const Collider::Shape shape = collider.shape();
+        const std::uint64_t chainStamp =
+            transformsUnchanged ? proxy.syncedChainStamp : collider.transform()->ChainStamp();
+        if (UpToDate(proxy, collider, shape, chainStamp)) {
+            return;
+        }
+        proxy.syncedChainStamp = chainStamp;
+        proxy.syncedBodiesVersion = bodiesVersion;
+        BodyProxy* carrier = FindCarrier(collider);
         const Chain placement = Walk(collider.transform(), nullptr);
         const Vector3& scale = placement.scale;
         bool placementChanged = carrier != proxy.body || collider.isTrigger != proxy.builtTrigger;
@@ -521,14 +548,17 @@ struct PhysicsWorld::Impl {
             ApplySettings(*body, gravity, step);
             SyncBodyPose(*body);
         }
+        const bool transformsUnchanged = hasSyncedStamp && Transform::LatestChangeStamp() == stampAfterSync;
         for (auto& collider : colliders) {
-            SyncCollider(*collider);
+            SyncCollider(*collider, transformsUnchanged);
         }
         for (auto& body : bodies) {
             if (body->compoundDirty || body->massDirty || !body->inWorld) {
                 RebuildCompound(*body);
             }
         }
+        stampAfterSync = Transform::LatestChangeStamp();
+        hasSyncedStamp = true;
     }
 
     void ApplyForces(BodyProxy& body) {
@@ -857,6 +887,7 @@ void PhysicsWorld::Add(Rigidbody& body) {
     proxy->appliedGravityVector = Vector3(std::nanf(""), 0, 0);
     body.proxy_ = proxy.get();
     impl_->bodyByObject.emplace(body.sceneObject(), proxy.get());
+    ++impl_->bodiesVersion;
     impl_->bodies.push_back(std::move(proxy));
 }
 
@@ -882,6 +913,7 @@ void PhysicsWorld::Remove(Rigidbody& body) {
     std::erase_if(impl_->bodies, [proxy](const auto& entry) { return entry.get() == proxy; });
     // Another running body on the same object takes over.
     impl_->bodyByObject.erase(body.sceneObject());
+    ++impl_->bodiesVersion;
     for (auto& other : impl_->bodies) {
         if (other->owner->sceneObject() == body.sceneObject()) {
             impl_->bodyByObject.emplace(body.sceneObject(), other.get());

@@ -117,6 +117,7 @@ std::unique_ptr<SceneObject> Runtime::CloneTree(
             clone->localPosition_ = transform->localPosition_;
             clone->localRotation_ = transform->localRotation_;
             clone->localScale_ = transform->localScale_;
+            clone->changeStamp_.Renew();
             clone->owner_ = copy.get();
             copy->transform_ = clone.get();
             copies[transform] = clone.get();

@@ -242,6 +242,7 @@ void Runtime::Attach(SceneObject& object, std::unique_ptr<Component> component) 
             transform->localPosition_ = old->localPosition_;
             transform->localRotation_ = old->localRotation_;
             transform->localScale_ = old->localScale_;
+            transform->changeStamp_.Renew();
             transform->owner_ = &object;
             object.transform_ = transform;
             for (auto& slot : object.components_) {
@@ -298,6 +299,9 @@ std::unique_ptr<SceneObject> Runtime::Detach(SceneObject& object) {
     std::unique_ptr<SceneObject> owned = std::move(*it);
     siblings.erase(it);
     object.parent_ = nullptr;
+    if (object.transform_) {
+        object.transform_->changeStamp_.Renew();  // a new parent is a new placement
+    }
     return owned;
 }
 

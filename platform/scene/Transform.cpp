@@ -1,5 +1,6 @@
 #include "platform/scene/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/scene/Runtime.h"
@@ -25,6 +26,17 @@ Transform* Transform::parent() const {
     return ParentTransform(*this);
 }
 
+std::uint64_t Transform::ChainStamp() const {
+    std::uint64_t stamp = changeStamp_.value;
+    for (const SceneObject* object = sceneObject() ? sceneObject()->parent() : nullptr; object;
+         object = object->parent()) {
+        if (const Transform* transform = object->transform()) {
+            stamp = std::max(stamp, transform->changeStamp_.value);
+        }
+    }
+    return stamp;
+}
+
 Vector3 Transform::position() const {
     const Transform* p = parent();
     return p ? p->TransformPoint(localPosition_) : localPosition_;
@@ -33,6 +45,7 @@ Vector3 Transform::position() const {
 void Transform::SetPosition(const Vector3& position) {
     const Transform* p = parent();
     localPosition_ = p ? p->InverseTransformPoint(position) : position;
+    changeStamp_.Renew();
 }
 
 Quaternion Transform::rotation() const {
@@ -43,6 +56,7 @@ Quaternion Transform::rotation() const {
 void Transform::SetRotation(const Quaternion& rotation) {
     const Transform* p = parent();
     localRotation_ = (p ? Quaternion::Inverse(p->rotation()) * rotation : rotation).normalized();
+    changeStamp_.Renew();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
@@ -165,6 +179,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         const Vector3 parentScale = parent ? parent->lossyScale() : Vector3::one;
         localScale_ = {SafeDivide(worldScale.x, parentScale.x), SafeDivide(worldScale.y, parentScale.y),
                        SafeDivide(worldScale.z, parentScale.z)};
+        changeStamp_.Renew();
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/math/Matrix4x4.h"
@@ -18,14 +20,26 @@ public:
     Transform() = default;
 
     const Vector3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& position) { localPosition_ = position; }
+    void SetLocalPosition(const Vector3& position) {
+        localPosition_ = position;
+        changeStamp_.Renew();
+    }
     const Quaternion& localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& rotation) { localRotation_ = rotation.normalized(); }
+    void SetLocalRotation(const Quaternion& rotation) {
+        localRotation_ = rotation.normalized();
+        changeStamp_.Renew();
+    }
     const Vector3& localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& scale) { localScale_ = scale; }
+    void SetLocalScale(const Vector3& scale) {
+        localScale_ = scale;
+        changeStamp_.Renew();
+    }
     /// Degrees, each in [0, 360).
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = Quaternion::Euler(degrees); }
+    void SetLocalEulerAngles(const Vector3& degrees) {
+        localRotation_ = Quaternion::Euler(degrees);
+        changeStamp_.Renew();
+    }
 
     Vector3 position() const;
     void SetPosition(const Vector3& position);
@@ -85,8 +99,35 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
 
+    /// When the local values or the parent last changed, on one clock for every transform of the
+    /// process: a change anywhere, or a transform made since, always reads a later stamp. So the
+    /// greatest stamp on the way from a transform to its root tells whether its world placement can
+    /// have moved since it was last looked at, without computing it (see ChainStamp).
+    std::uint64_t changeStamp() const { return changeStamp_.value; }
+    /// The greatest change stamp of this transform and its ancestors.
+    std::uint64_t ChainStamp() const;
+    /// The stamp the latest change (or new transform) of the process got: while it stays the same,
+    /// no transform anywhere has changed.
+    static std::uint64_t LatestChangeStamp() { return Stamp::clock.load(std::memory_order_relaxed); }
+
 private:
     friend class Runtime;
+    /// A new stamp at every change, and for every new transform, copies included (a copy is placed
+    /// somewhere else, so whatever was known about the original does not hold for it).
+    struct Stamp {
+        std::uint64_t value = Next();
+        Stamp() = default;
+        Stamp(const Stamp&) : value(Next()) {}
+        Stamp& operator=(const Stamp&) {
+            Renew();
+            return *this;
+        }
+        void Renew() { value = Next(); }
+        static std::uint64_t Next() { return clock.fetch_add(1, std::memory_order_relaxed) + 1; }
+        static inline std::atomic<std::uint64_t> clock{0};
+    };
+
+    Stamp changeStamp_;
     Vector3 localPosition_;
     Quaternion localRotation_ = Quaternion::identity;
     Vector3 localScale_ = Vector3::one;

@@ -1,6 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/reflect/Reflect.h"
 #include "platform/reflect/ValueRef.h"
@@ -70,14 +71,20 @@ Rect RectTransform::parentRect() const {
 }
 
 Vector2 RectTransform::AnchorReference() const {
-    const Rect parent = parentRect();
+    return AnchorReferenceWithin(parentRect());
+}
+
+Vector2 RectTransform::AnchorReferenceWithin(const Rect& parent) const {
     const Vector2 boxMin{parent.x + anchorMin_.x * parent.width, parent.y + anchorMin_.y * parent.height};
     const Vector2 boxMax{parent.x + anchorMax_.x * parent.width, parent.y + anchorMax_.y * parent.height};
     return Lerp(boxMin, boxMax, pivot_);
 }
 
 Rect RectTransform::rect() const {
-    const Rect parent = parentRect();
+    return RectWithin(parentRect());
+}
+
+Rect RectTransform::RectWithin(const Rect& parent) const {
     const Vector2 size{(anchorMax_.x - anchorMin_.x) * parent.width + sizeDelta_.x,
                        (anchorMax_.y - anchorMin_.y) * parent.height + sizeDelta_.y};
     return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
@@ -105,16 +112,40 @@ void RectTransform::ApplyLayout() {
 }
 
 void RectTransform::ApplySubtree() {
-    ApplyLayout();
+    ApplySubtreeWithin(parentRect());
+}
+
+// ApplyLayout for a whole subtree, handing each element's rectangle down to its children: a pass
+// only moves local positions, which no rectangle depends on, so the rectangles stay valid while it
+// runs, and each one is computed once instead of once per descendant.
+void RectTransform::ApplySubtreeWithin(const Rect& parentRectangle) {
+    // As SetAnchoredPosition(anchoredPosition()), with the same arithmetic.
+    Transform* const parentTransform = parent();
+    const Vector2 reference = AnchorReferenceWithin(parentRectangle);
+    const Vector3 local = localPosition();
+    const Vector2 placedFrom =
+        applied_ && appliedParent_.get() == parentTransform ? appliedReference_ : reference;
+    const Vector2 anchored{local.x - placedFrom.x, local.y - placedFrom.y};
+    const Vector3 placed{reference.x + anchored.x, reference.y + anchored.y, local.z};
+    // An element already in place keeps its transform untouched (and its change stamp).
+    if (std::memcmp(&placed, &local, sizeof placed) != 0) {
+        SetLocalPosition(placed);
+    }
+    applied_ = true;
+    appliedReference_ = reference;
+    if (appliedParent_.get() != parentTransform) {
+        appliedParent_ = parentTransform;
+    }
     SceneObject* object = sceneObject();
     if (!object) {
         return;
     }
+    const Rect own = RectWithin(parentRectangle);
     for (int i = 0; i < object->childCount(); ++i) {
         SceneObject* child = object->GetChild(i);
         if (child && child->IsAlive()) {
             if (auto* rect = dynamic_cast<RectTransform*>(child->transform())) {
-                rect->ApplySubtree();
+                rect->ApplySubtreeWithin(own);
             }
         }
     }

@@ -78,8 +78,11 @@ private:
     friend class Canvas;
     void ApplyLayout();
     void ApplySubtree();
+    void ApplySubtreeWithin(const Rect& parentRectangle);
     /// The anchor reference point in the parent's space.
     Vector2 AnchorReference() const;
+    Vector2 AnchorReferenceWithin(const Rect& parentRectangle) const;
+    Rect RectWithin(const Rect& parentRectangle) const;
     /// Changes a value that moves the rectangle, keeping the anchored position.
     template <class F>
     void Change(F&& change);

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,72 @@ TEST_F(RaycastTest, RaycastFindsTheNearestAndSeesMovesAtOnce) {
     zone->AddComponent<SphereCollider>()->isTrigger = true;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.collider->sceneObject()->name(), "Zone");
+}
+
+// The world leaves a collider alone while nothing about it has changed; each way of changing one
+// after it has been placed (and the world stepped while nothing moved) still reaches the world.
+TEST(PhysicsSyncTest, AColliderChangedAfterQuietStepsIsFoundWhereItIsNow) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& box, SceneObject& holder)> change;
+        float distance;  // to the first hit from the origin along +x
+        bool onBody;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changes", [](SceneObject&, SceneObject&) {}, 19.5f, false},
+        {"its transform moves",
+         [](SceneObject& box, SceneObject&) {
+             box.transform()->SetLocalPosition({-10, 0, 0});
+         },
+         9.5f, false},
+        {"its parent moves",
+         [](SceneObject&, SceneObject& holder) {
+             holder.transform()->SetPosition({30, 0, 0});
+         },
+         29.5f, false},
+        {"its parent scales",
+         [](SceneObject&, SceneObject& holder) {
+             holder.transform()->SetLocalScale({3, 3, 3});
+         },
+         18.5f, false},
+        {"it is re-parented",
+         [](SceneObject& box, SceneObject&) { box.transform()->SetParent(nullptr, false); }, -0.5f, false},
+        {"its size changes",
+         [](SceneObject& box, SceneObject&) {
+             box.GetComponent<BoxCollider>()->size = {5, 5, 5};
+         },
+         17.5f, false},
+        {"its centre changes",
+         [](SceneObject& box, SceneObject&) {
+             box.GetComponent<BoxCollider>()->center = {-4, 0, 0};
+         },
+         15.5f, false},
+        {"a body is added above it",
+         [](SceneObject&, SceneObject& holder) { holder.AddComponent<Rigidbody>()->isKinematic = true; },
+         19.5f, true},
+    };
+    for (const Case& c : cases) {
+        Runtime runtime;
+        HeadlessHost host(runtime, 0.1);
+        SceneObject* holder = SceneObject::Create("Holder");
+        holder->transform()->SetPosition({20, 0, 0});
+        SceneObject* box = SceneObject::Create("Box", holder->transform());
+        box->AddComponent<BoxCollider>();
+        host.RunFrames(3);  // five quiet steps a frame
+        c.change(*box, *holder);
+        host.RunFrames(1);
+        RaycastHit hit;
+        if (c.distance < 0) {
+            // At the root with its local place kept: around the origin, so a ray from far away.
+            ASSERT_TRUE(Physics::Raycast(Ray({-20, 0, 0}, {1, 0, 0}), hit)) << c.name;
+            EXPECT_NEAR(hit.distance, 19.5f, 1e-3f) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(Physics::Raycast(Ray({0, 0, 0}, {1, 0, 0}), hit)) << c.name;
+        EXPECT_EQ(hit.collider->sceneObject(), box) << c.name;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.name;
+        EXPECT_EQ(hit.rigidbody() != nullptr, c.onBody) << c.name;
+    }
 }
 
 TEST_F(RaycastTest, HitsOnABodyNameTheChildColliderAndTheBody) {

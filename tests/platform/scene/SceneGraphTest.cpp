@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,85 @@ TEST_F(SceneGraphTest, ParentingKeepsWorldPoseUnlessAskedNotTo) {
     child->transform()->SetParent(nullptr, false);
     EXPECT_TRUE(child->transform()->position() == Vector3(-2.5f, 0, 0));
     EXPECT_EQ(child->parent(), nullptr);
+}
+
+// Whatever can move an object in the world gives it, and everything below it, a later chain stamp;
+// reading it does not. The physics world relies on this to leave unmoved colliders alone.
+TEST_F(SceneGraphTest, EveryChangeOfPlacementRaisesTheChainStamp) {
+    struct Case {
+        const char* name;
+        std::function<void(Transform& top, Transform& leaf, Transform& elsewhere)> change;
+    };
+    const std::vector<Case> cases = {
+        {"local position",
+         [](Transform&, Transform& leaf, Transform&) {
+             leaf.SetLocalPosition({1, 0, 0});
+         }},
+        {"local rotation",
+         [](Transform&, Transform& leaf, Transform&) { leaf.SetLocalRotation(Quaternion::Euler(0, 90, 0)); }},
+        {"local scale",
+         [](Transform&, Transform& leaf, Transform&) {
+             leaf.SetLocalScale({2, 2, 2});
+         }},
+        {"local euler angles",
+         [](Transform&, Transform& leaf, Transform&) {
+             leaf.SetLocalEulerAngles({0, 0, 45});
+         }},
+        {"world position",
+         [](Transform&, Transform& leaf, Transform&) {
+             leaf.SetPosition({0, 3, 0});
+         }},
+        {"world rotation",
+         [](Transform&, Transform& leaf, Transform&) { leaf.SetRotation(Quaternion::Euler(10, 0, 0)); }},
+        {"translate",
+         [](Transform&, Transform& leaf, Transform&) {
+             leaf.Translate({0, 0, 1});
+         }},
+        {"rotate",
+         [](Transform&, Transform& leaf, Transform&) {
+             leaf.Rotate({0, 30, 0});
+         }},
+        {"an ancestor moves",
+         [](Transform& top, Transform&, Transform&) {
+             top.SetLocalPosition({0, 0, 5});
+         }},
+        {"an ancestor scales",
+         [](Transform& top, Transform&, Transform&) {
+             top.SetLocalScale({3, 1, 1});
+         }},
+        {"new parent, world kept",
+         [](Transform&, Transform& leaf, Transform& elsewhere) { leaf.SetParent(&elsewhere, true); }},
+        {"new parent, local kept",
+         [](Transform&, Transform& leaf, Transform& elsewhere) { leaf.SetParent(&elsewhere, false); }},
+        {"to the root", [](Transform&, Transform& leaf, Transform&) { leaf.SetParent(nullptr, false); }},
+        {"an ancestor is re-parented",
+         [](Transform& top, Transform&, Transform& elsewhere) { top.SetParent(&elsewhere, false); }},
+    };
+    for (const Case& c : cases) {
+        SceneObject* top = Make(std::string("Top ") + c.name);
+        SceneObject* middle = Make("Middle", top);
+        SceneObject* leaf = Make("Leaf", middle);
+        SceneObject* elsewhere = Make("Elsewhere");
+        Transform& leafTransform = *leaf->transform();
+        const std::uint64_t before = leafTransform.ChainStamp();
+        (void)leafTransform.position();
+        (void)leafTransform.rotation();
+        (void)leafTransform.lossyScale();
+        EXPECT_EQ(leafTransform.ChainStamp(), before) << c.name << ": reading changed the stamp";
+        EXPECT_GE(Transform::LatestChangeStamp(), before) << c.name;
+        c.change(*top->transform(), leafTransform, *elsewhere->transform());
+        EXPECT_GT(leafTransform.ChainStamp(), before) << c.name;
+        EXPECT_GE(Transform::LatestChangeStamp(), leafTransform.ChainStamp()) << c.name;
+    }
+}
+
+TEST_F(SceneGraphTest, ACopyGetsItsOwnStampNotItsOriginals) {
+    SceneObject* original = Make("Original");
+    original->transform()->SetLocalPosition({1, 2, 3});
+    const std::uint64_t originalStamp = original->transform()->changeStamp();
+    SceneObject* copy = Instantiate(*original);
+    EXPECT_GT(copy->transform()->changeStamp(), originalStamp);
+    EXPECT_EQ(original->transform()->changeStamp(), originalStamp);
 }
 
 TEST_F(SceneGraphTest, ParentingUnderItsOwnSubtreeIsRefused) {

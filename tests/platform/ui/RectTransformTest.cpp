@@ -1,6 +1,8 @@
 #include <array>
+#include <cstdint>
 #include <string>
 
+#include "platform/input/Screen.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Ref.h"
 #include "tests/platform/ui/UITestScene.h"
@@ -151,6 +153,37 @@ TEST_F(RectTransformTest, ChildrenFollowTheirParentsRectangle) {
     ExpectCorners(*fill, Rect(100, 100, 300, 200));
     parent->SetAnchoredPosition({0, 0});
     ExpectCorners(*fill, Rect(0, 0, 300, 200));
+}
+
+// The frame's pass hands each rectangle down the tree instead of recomputing it per descendant; a
+// deep chain still ends where its anchors put it, and an element already in place is left alone.
+TEST_F(RectTransformTest, TheFramePassPlacesDeepChainsAndLeavesPlacedOnesUntouched) {
+    RectTransform* window = Panel("Window", {100, 100, 400, 300})->rectTransform();
+    window->SetAnchorMin({0, 0});
+    window->SetAnchorMax({1, 1});
+    window->SetSizeDelta({-200, -200});
+    window->SetAnchoredPosition({0, 0});
+    RectTransform* inner = window;
+    for (const char* name : {"Half", "Quarter", "Eighth"}) {
+        auto* next = dynamic_cast<RectTransform*>(CreateUIObject(name, inner)->transform());
+        next->SetAnchorMin({0.5f, 0});
+        next->SetAnchorMax({1, 1});
+        next->SetSizeDelta({0, -10});
+        next->SetAnchoredPosition({0, 0});
+        inner = next;
+    }
+    host.RunFrames(1);
+    // The window: the screen less 200 each way, from the corner (its pivot); then the right half of
+    // each, 10 shorter each time, centred.
+    ExpectCorners(*inner, Rect(525, 15, 75, 370));
+    const std::uint64_t settled = inner->changeStamp();
+    host.RunFrames(2);
+    EXPECT_EQ(inner->changeStamp(), settled) << "a frame with nothing changed rewrote the position";
+
+    Screen::SetResolution(1600, 900);
+    host.RunFrames(1);
+    ExpectCorners(*inner, Rect(1225, 15, 175, 670));
+    EXPECT_GT(inner->changeStamp(), settled);
 }
 
 TEST_F(RectTransformTest, MovesThroughTheTransformApiAreKept) {
