@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <exception>
 #include <typeinfo>
 
@@ -652,8 +653,22 @@ __attribute__((optimize("no-devirtualize-speculatively"))) void Runtime::RunPass
     ++hookDepth_;
     while (i < count) {
         try {
-            // The scan reads the packed pass bits; only behaviours that run are touched.
+            // The scan reads the packed pass bits; only behaviours that run are touched. Most
+            // behaviours take part in no fixed step, so it skips eight at a time while none of them
+            // does (the bits are read afresh each time: a hook may change later behaviours' bits).
+            const std::uint64_t anyOfEight = 0x0101010101010101ull * defaultBit;
             for (; i < count; ++i) {
+                while (i + 8 <= count) {
+                    std::uint64_t eight = 0;
+                    std::memcpy(&eight, passes_.data() + i, sizeof eight);
+                    if (eight & anyOfEight) {
+                        break;
+                    }
+                    i += 8;
+                }
+                if (i >= count) {
+                    break;
+                }
                 if (passes_[i] & defaultBit) {
                     Behaviour* behaviour = behaviours_[i];
                     call(*behaviour);

@@ -5,6 +5,7 @@
 
 #include "platform/input/Screen.h"
 #include "platform/reflect/Reflect.h"
+#include "platform/scene/CachedCast.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphic.h"
@@ -26,17 +27,28 @@ void Collect(const SceneObject& object, std::vector<Graphic*>& out, bool isRoot)
     if (!object.activeInHierarchy()) {
         return;
     }
-    if (!isRoot) {
-        // A nested canvas that is disabled hides its subtree, as a disabled root canvas does.
-        if (const Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->enabled()) {
-            return;
+    // One look at each component (this runs for every UI element every frame): its graphics are
+    // taken back should it turn out to carry a disabled nested canvas, which hides its subtree as a
+    // disabled root canvas does. The first running canvas is the one that counts, as GetComponent
+    // would find it.
+    const std::size_t before = out.size();
+    bool canvasSeen = isRoot;
+    bool hidden = false;
+    object.ForEachComponent<Component>([&](Component* component) {
+        if (!canvasSeen) {
+            if (const Canvas* nested = CachedCast<Canvas>(component)) {
+                canvasSeen = true;
+                hidden = !nested->enabled();
+            }
         }
-    }
-    object.ForEachComponent<Graphic>([&out](Graphic* graphic) {
-        if (graphic->isActiveAndEnabled()) {
+        if (Graphic* graphic = CachedCast<Graphic>(component); graphic && graphic->isActiveAndEnabled()) {
             out.push_back(graphic);
         }
     });
+    if (hidden) {
+        out.resize(before);
+        return;
+    }
     for (int i = 0; i < object.childCount(); ++i) {
         if (const SceneObject* child = object.GetChild(i); child && child->IsAlive()) {
             Collect(*child, out, false);

@@ -5,6 +5,7 @@
 
 #include "platform/reflect/Reflect.h"
 #include "platform/reflect/ValueRef.h"
+#include "platform/scene/CachedCast.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scenefile/SceneFileTransforms.h"
 
@@ -144,7 +145,7 @@ void RectTransform::ApplySubtreeWithin(const Rect& parentRectangle) {
     for (int i = 0; i < object->childCount(); ++i) {
         SceneObject* child = object->GetChild(i);
         if (child && child->IsAlive()) {
-            if (auto* rect = dynamic_cast<RectTransform*>(child->transform())) {
+            if (auto* rect = CachedCast<RectTransform>(child->transform())) {
                 rect->ApplySubtreeWithin(own);
             }
         }
