@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -158,6 +159,53 @@ TEST_F(FrameLoopTest, WorkPostedFromAWorkerThreadRunsOnTheMainThreadInTheFrame) 
     runtime_.Step(0.02);
     EXPECT_TRUE(ran);
     EXPECT_EQ(ranOn, mainId);
+}
+
+// Idle behaviours between the ones that take part in a pass are skipped in blocks; whichever slot
+// a stepping behaviour sits in, by itself, at a block's edge or in the ragged tail, it still runs,
+// in order, and one that a hook switches off later in the same pass no longer runs in it.
+class FixedStepper : public Behaviour {
+public:
+    FixedStepper(Journal* journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+    Behaviour* disableWhenRun = nullptr;
+
+protected:
+    void FixedUpdate() override {
+        journal_->push_back(name_);
+        if (disableWhenRun) {
+            disableWhenRun->SetEnabled(false);
+        }
+    }
+
+private:
+    Journal* journal_;
+    std::string name_;
+};
+class Idle : public Behaviour {};
+
+TEST_F(FrameLoopTest, AFixedStepPassFindsItsBehavioursAmongManyIdleOnes) {
+    const std::vector<int> steppingSlots = {0, 7, 8, 9, 16, 23, 31, 40, 41};
+    const int slots = 42;
+    FixedStepper* lateOne = nullptr;
+    FixedStepper* atSeven = nullptr;
+    for (int slot = 0; slot < slots; ++slot) {
+        SceneObject* object = SceneObject::Create("S" + std::to_string(slot));
+        if (std::find(steppingSlots.begin(), steppingSlots.end(), slot) != steppingSlots.end()) {
+            auto* stepper = object->AddComponent<FixedStepper>(&journal, std::to_string(slot));
+            atSeven = slot == 7 ? stepper : atSeven;
+        } else if (slot == 29) {
+            lateOne = object->AddComponent<FixedStepper>(&journal, "29, switched off");
+        } else {
+            object->AddComponent<Idle>();
+        }
+    }
+    Time::SetFixedDeltaTime(0.1f);
+    runtime_.Step(0.1);
+    EXPECT_EQ(journal, (Journal{"0", "7", "8", "9", "16", "23", "29, switched off", "31", "40", "41"}));
+    journal.clear();
+    atSeven->disableWhenRun = lateOne;
+    runtime_.Step(0.1);
+    EXPECT_EQ(journal, (Journal{"0", "7", "8", "9", "16", "23", "31", "40", "41"}));
 }
 
 TEST_F(FrameLoopTest, BehaviourAddedDuringUpdateStartsNextFrame) {
