@@ -19,19 +19,26 @@ T* CachedCast(From* object) {
     }
     static constexpr std::ptrdiff_t kNone = -1;
     thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+    // Walks meet the same type many times in a row (a tree of rectangles): the last answer first.
+    thread_local const std::type_info* lastType = nullptr;
+    thread_local std::ptrdiff_t lastOffset = kNone;
     const std::type_info* type = &typeid(*object);
-    auto found = offsets.find(type);
-    if (found == offsets.end()) {
-        T* cast = dynamic_cast<T*>(object);
-        const std::ptrdiff_t offset =
-            cast ? reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(object) : kNone;
-        found = offsets.emplace(type, offset).first;
+    if (type != lastType) {
+        auto found = offsets.find(type);
+        if (found == offsets.end()) {
+            T* cast = dynamic_cast<T*>(object);
+            const std::ptrdiff_t offset =
+                cast ? reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(object) : kNone;
+            found = offsets.emplace(type, offset).first;
+        }
+        lastType = type;
+        lastOffset = found->second;
     }
-    if (found->second == kNone) {
+    if (lastOffset == kNone) {
         return nullptr;
     }
     using Bytes = std::conditional_t<std::is_const_v<From>, const char*, char*>;
-    return reinterpret_cast<T*>(reinterpret_cast<Bytes>(object) + found->second);
+    return reinterpret_cast<T*>(reinterpret_cast<Bytes>(object) + lastOffset);
 }
 
 }  // namespace Engine

@@ -113,19 +113,18 @@ void RectTransform::ApplyLayout() {
 }
 
 void RectTransform::ApplySubtree() {
-    ApplySubtreeWithin(parentRect());
+    ApplySubtreeWithin(parentRect(), parent());
 }
 
 // ApplyLayout for a whole subtree, handing each element's rectangle down to its children: a pass
 // only moves local positions, which no rectangle depends on, so the rectangles stay valid while it
 // runs, and each one is computed once instead of once per descendant.
-void RectTransform::ApplySubtreeWithin(const Rect& parentRectangle) {
+void RectTransform::ApplySubtreeWithin(const Rect& parentRectangle, Transform* parentTransform) {
     // As SetAnchoredPosition(anchoredPosition()), with the same arithmetic.
-    Transform* const parentTransform = parent();
     const Vector2 reference = AnchorReferenceWithin(parentRectangle);
     const Vector3 local = localPosition();
-    const Vector2 placedFrom =
-        applied_ && appliedParent_.get() == parentTransform ? appliedReference_ : reference;
+    const bool sameParent = appliedParent_.get() == parentTransform;
+    const Vector2 placedFrom = applied_ && sameParent ? appliedReference_ : reference;
     const Vector2 anchored{local.x - placedFrom.x, local.y - placedFrom.y};
     const Vector3 placed{reference.x + anchored.x, reference.y + anchored.y, local.z};
     // An element already in place keeps its transform untouched (and its change stamp).
@@ -134,7 +133,7 @@ void RectTransform::ApplySubtreeWithin(const Rect& parentRectangle) {
     }
     applied_ = true;
     appliedReference_ = reference;
-    if (appliedParent_.get() != parentTransform) {
+    if (!sameParent) {
         appliedParent_ = parentTransform;
     }
     SceneObject* object = sceneObject();
@@ -146,7 +145,7 @@ void RectTransform::ApplySubtreeWithin(const Rect& parentRectangle) {
         SceneObject* child = object->GetChild(i);
         if (child && child->IsAlive()) {
             if (auto* rect = CachedCast<RectTransform>(child->transform())) {
-                rect->ApplySubtreeWithin(own);
+                rect->ApplySubtreeWithin(own, this);
             }
         }
     }

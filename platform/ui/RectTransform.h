@@ -78,7 +78,8 @@ private:
     friend class Canvas;
     void ApplyLayout();
     void ApplySubtree();
-    void ApplySubtreeWithin(const Rect& parentRectangle);
+    /// ApplySubtree, given the parent's rectangle and transform.
+    void ApplySubtreeWithin(const Rect& parentRectangle, Transform* parentTransform);
     /// The anchor reference point in the parent's space.
     Vector2 AnchorReference() const;
     Vector2 AnchorReferenceWithin(const Rect& parentRectangle) const;
