@@ -69,8 +69,9 @@ int main(int argc, char** argv) {
     std::uint32_t seed = 0;
     app.add_option("--seed", seed, "Seed of every random choice of the match (dice, computer, cards)");
     bool fast = false;
-    app.add_flag("--fast", fast,
-                 "Simulated time in big steps (0.1 s a frame), headless and for screenshots: a match in moments");
+    app.add_flag(
+        "--fast", fast,
+        "Simulated time in big steps (0.1 s a frame), headless and for screenshots: a match in moments");
     app.set_version_flag("--version", std::string("Pennyroad ") + PENNYROAD_VERSION);
 
     // Deployment settings: defaults, then the settings file, then the environment, then these flags.
@@ -197,26 +198,34 @@ int main(int argc, char** argv) {
     }
     if (!window && startsStage) {
         // Until the match is over (or the frames asked for have run).
-        auto* root = Oskel::Pennyroad::FbRoot::Instance();
-        auto matchOver = [root] {
+        // The live board, looked up afresh each time: quitting (the built-in pupil quits once it
+        // has seen the result) destroys the root and everything under it.
+        auto liveBoard = []() -> Oskel::Pennyroad::FbBoardGame* {
+            auto* root = Oskel::Pennyroad::FbRoot::Instance();
             auto* scene = root ? root->Scene_BoardGame() : nullptr;
-            auto* board = scene ? scene->CurrentBoardGame() : nullptr;
+            return scene ? scene->CurrentBoardGame() : nullptr;
+        };
+        auto matchOver = [&liveBoard] {
+            auto* board = liveBoard();
             return !board || board->GameState() == Oskel::Pennyroad::eBoardGameState::Result;
         };
         const int limit = app.count("--frames") > 0 ? frames : 2000000;
         Oskel::KLogger::Write("Pennyroad started: scene {0}, stage {1}, seed {2}, headless",
                               {kMainScene, stage, static_cast<std::int64_t>(seed)});
         host.RunUntil(matchOver, limit - ran);
+        std::string ranking;
+        if (auto* board = liveBoard()) {
+            ranking =
+                std::string(board->GameState() == Oskel::Pennyroad::eBoardGameState::Result ? "최종 순위"
+                                                                                            : "순위") +
+                ": " + board->RankingText();
+        }
         if (autoplay) {
             host.RunUntil([&matchEnded] { return matchEnded; }, 10);  // the pupil sees the result
         }
         ran = static_cast<int>(Engine::Time::frameCount());
-        auto* scene = root ? root->Scene_BoardGame() : nullptr;
-        if (auto* board = scene ? scene->CurrentBoardGame() : nullptr) {
-            std::printf(
-                "%s: %s\n",
-                board->GameState() == Oskel::Pennyroad::eBoardGameState::Result ? "최종 순위" : "순위",
-                board->RankingText().c_str());
+        if (!ranking.empty()) {
+            std::printf("%s\n", ranking.c_str());
         }
     } else if (window) {
         const bool untilQuit = !wantsScreenshot && app.count("--frames") == 0;

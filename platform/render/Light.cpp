@@ -1,7 +1,7 @@
 #include "platform/render/Light.h"
 
-#include "platform/reflect/Reflect.h"
 #include "platform/camera/RenderRegistry.h"
+#include "platform/reflect/Reflect.h"
 
 ENGINE_REFLECT_DEFINE(Engine::Light);
 

@@ -1,9 +1,9 @@
 #include "platform/render/MeshRendererBase.h"
 
+#include "platform/camera/RenderRegistry.h"
 #include "platform/log/LogConsole.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/camera/RenderRegistry.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/scene/SceneObject.h"
 

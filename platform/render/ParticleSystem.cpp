@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/camera/RenderRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/math/Random.h"
 #include "platform/reflect/Reflect.h"
-#include "platform/camera/RenderRegistry.h"
 #include "platform/scene/Transform.h"
 
 ENGINE_REFLECT_DEFINE(Engine::ParticleSystem);

@@ -1,7 +1,7 @@
 #include "platform/render/SpriteRenderer.h"
 
-#include "platform/reflect/Reflect.h"
 #include "platform/camera/RenderRegistry.h"
+#include "platform/reflect/Reflect.h"
 #include "platform/render/SpriteMask.h"
 
 ENGINE_REFLECT_DEFINE(Engine::SpriteMaskInteraction);

@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/camera/RenderRegistry.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/reflect/TypeOf.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/camera/RenderRegistry.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Runtime.h"
