@@ -10,11 +10,8 @@
 //                  batches) and the buffer swap
 // and allocs_per_frame, their sum.
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include <epoxy/gl.h>
 
@@ -23,82 +20,9 @@
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneQueries.h"
 #include "platform/window/WindowHost.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
-
-namespace {
-
-std::atomic<std::uint64_t> allocations{0};
-/// Only the thread running the frames counts, and only while it is measuring.
-thread_local bool counting = false;
-
-void* Allocate(std::size_t size, std::align_val_t alignment = std::align_val_t{alignof(std::max_align_t)}) {
-    if (counting) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    const auto align = static_cast<std::size_t>(alignment);
-    void* memory = align <= alignof(std::max_align_t)
-                       ? std::malloc(size ? size : 1)
-                       : std::aligned_alloc(align, (size + align - 1) / align * align);
-    return memory;
-}
-
-// Out of line, so the compiler does not see free() paired with a new-expression and warn.
-__attribute__((noinline)) void Release(void* memory) noexcept {
-    std::free(memory);
-}
-
-}  // namespace
-
-// The program's operator new and delete, counting as above; everything else is plain malloc.
-void* operator new(std::size_t size) {
-    if (void* memory = Allocate(size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    if (void* memory = Allocate(size, alignment)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return operator new(size, alignment);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void operator delete(void* memory) noexcept {
-    Release(memory);
-}
-void operator delete[](void* memory) noexcept {
-    Release(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    Release(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    Release(memory);
-}
-void operator delete(void* memory, std::align_val_t) noexcept {
-    Release(memory);
-}
-void operator delete[](void* memory, std::align_val_t) noexcept {
-    Release(memory);
-}
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
-    Release(memory);
-}
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept {
-    Release(memory);
-}
 
 namespace {
 
@@ -134,7 +58,7 @@ void Frame_IdleBoardAllocations(benchmark::State& state) {
     std::uint64_t update = 0;
     std::uint64_t render = 0;
     auto take = [&](std::uint64_t& into) {
-        const std::uint64_t now = allocations.load(std::memory_order_relaxed);
+        const std::uint64_t now = Testing::AllocationCounter::Count();
         into += now - mark;
         mark = now;
     };
@@ -144,11 +68,11 @@ void Frame_IdleBoardAllocations(benchmark::State& state) {
     const auto renderMark = runtime.AddSystem(FramePhase::Render, [&] { take(update); });
     glFinish();
     for (auto _ : state) {
-        counting = true;
-        mark = allocations.load(std::memory_order_relaxed);
+        Testing::AllocationCounter::Start();
+        mark = 0;
         host->RunFrame();
         take(render);
-        counting = false;
+        Testing::AllocationCounter::Stop();
         glFinish();
     }
     runtime.RemoveSystem(inputMark);

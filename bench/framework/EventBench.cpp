@@ -3,8 +3,8 @@
 #include <functional>
 #include <string_view>
 
-#include "bench/framework/AllocationCounter.h"
 #include "framework/events/KEventHandler.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,11 +18,11 @@ void Event_Send(benchmark::State& state) {
     constexpr std::string_view kName = "OnTouchDown";
     KEventHandler::RegisterEvent<int>(kName, [](int value) { total += value; });
     int value = 0;
-    Bench::AllocationCounter::Start();
+    Testing::AllocationCounter::Start();
     for (auto _ : state) {
         KEventHandler::ExecuteEvent(kName, ++value);
     }
-    const std::uint64_t allocations = Bench::AllocationCounter::Stop();
+    const std::uint64_t allocations = Testing::AllocationCounter::Stop();
     state.counters["allocs_per_send"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     benchmark::DoNotOptimize(total);

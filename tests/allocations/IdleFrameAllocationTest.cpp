@@ -2,10 +2,7 @@
 // replaces operator new to count them, which is why it is a program of its own: the other tests
 // keep the allocator (and the sanitizers' checks of it) as it is.
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/routines/Routine.h"
@@ -17,79 +14,9 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/tasks/SynchronizationContext.h"
 #include "platform/tweens/TweenManager.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-std::atomic<std::uint64_t> allocations{0};
-/// Only the thread running the frames counts, and only while it is measuring.
-thread_local bool counting = false;
-
-void* Allocate(std::size_t size, std::align_val_t alignment = std::align_val_t{alignof(std::max_align_t)}) {
-    if (counting) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    const auto align = static_cast<std::size_t>(alignment);
-    return align <= alignof(std::max_align_t) ? std::malloc(size ? size : 1)
-                                              : std::aligned_alloc(align, (size + align - 1) / align * align);
-}
-
-// Out of line, so the compiler does not see free() paired with a new-expression and warn.
-__attribute__((noinline)) void Release(void* memory) noexcept {
-    std::free(memory);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* memory = Allocate(size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    if (void* memory = Allocate(size, alignment)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return operator new(size, alignment);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void operator delete(void* memory) noexcept {
-    Release(memory);
-}
-void operator delete[](void* memory) noexcept {
-    Release(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    Release(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    Release(memory);
-}
-void operator delete(void* memory, std::align_val_t) noexcept {
-    Release(memory);
-}
-void operator delete[](void* memory, std::align_val_t) noexcept {
-    Release(memory);
-}
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
-    Release(memory);
-}
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept {
-    Release(memory);
-}
 
 namespace Engine {
 namespace {
@@ -118,13 +45,11 @@ protected:
 
 /// Counts what the frames allocate, from the first to the last, on this thread only.
 std::uint64_t AllocationsOver(Runtime& runtime, int frames) {
-    const std::uint64_t before = allocations.load();
-    counting = true;
+    Testing::AllocationCounter::Start();
     for (int i = 0; i < frames; ++i) {
         runtime.Step(0.02);
     }
-    counting = false;
-    return allocations.load() - before;
+    return Testing::AllocationCounter::Stop();
 }
 
 TEST(IdleFrameAllocationTest, TheRuntimesOwnPhasesAllocateNothingInAFrameWhereNothingChanges) {

@@ -1,6 +1,6 @@
 // This program's operator new and delete: plain malloc, counted on the thread that asks, so a
 // benchmark can show that its measured loop allocates nothing.
-#include "bench/framework/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <cstddef>
 #include <cstdlib>
@@ -27,11 +27,15 @@ __attribute__((noinline)) void Release(void* memory) noexcept {
 
 }  // namespace
 
-namespace Bench {
+namespace Testing {
 
 void AllocationCounter::Start() {
     allocations = 0;
     counting = true;
+}
+
+std::uint64_t AllocationCounter::Count() {
+    return allocations;
 }
 
 std::uint64_t AllocationCounter::Stop() {
@@ -39,7 +43,7 @@ std::uint64_t AllocationCounter::Stop() {
     return allocations;
 }
 
-}  // namespace Bench
+}  // namespace Testing
 
 void* operator new(std::size_t size) {
     if (void* memory = Allocate(size)) {
