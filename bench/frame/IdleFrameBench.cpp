@@ -16,6 +16,7 @@
 #include <epoxy/gl.h>
 
 #include "bench/platform/BoardScene.h"
+#include "bench/platform/OffscreenHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneQueries.h"
@@ -31,16 +32,8 @@ using namespace Engine;
 void Frame_IdleBoardAllocations(benchmark::State& state) {
     ScopedLogCapture quiet;
     Runtime runtime;
-    WindowOptions options;
-    options.offscreen = true;
-    options.width = 1280;
-    options.height = 720;
-    options.rememberSize = false;
-    std::unique_ptr<WindowHost> host;
-    try {
-        host = std::make_unique<WindowHost>(runtime, options);
-    } catch (const std::exception& error) {
-        state.SkipWithError(error.what());
+    auto host = BenchScenes::OpenOffscreenHost(runtime, state);
+    if (!host) {
         return;
     }
     BenchScenes::BoardScene scene;

@@ -8,6 +8,7 @@
 
 #include <epoxy/gl.h>
 
+#include "bench/platform/OffscreenHost.h"
 #include "framework/shell/KSceneManager.h"
 #include "game/board/FbNetDataCenter.h"
 #include "game/board/FbScene_BoardGame.h"
@@ -29,16 +30,8 @@ void Render_StageBoardFrame(benchmark::State& state) {
     Engine::Resources::SetFolder(folder ? folder : PENNYROAD_SOURCE_RESOURCES);
     Engine::Runtime runtime;
     Engine::Resources::InstallSceneProvider(runtime);
-    Engine::WindowOptions options;
-    options.offscreen = true;
-    options.width = 1280;
-    options.height = 720;
-    options.rememberSize = false;
-    std::unique_ptr<Engine::WindowHost> host;
-    try {
-        host = std::make_unique<Engine::WindowHost>(runtime, options);
-    } catch (const std::exception& error) {
-        state.SkipWithError(error.what());
+    auto host = BenchScenes::OpenOffscreenHost(runtime, state);
+    if (!host) {
         return;
     }
     if (!runtime.LoadScene("Main")) {

@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include "bench/platform/BoardScene.h"
+#include "bench/platform/OffscreenHost.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/scene/Runtime.h"
@@ -27,16 +28,8 @@ constexpr auto kBudget = std::chrono::microseconds(16667);
 void Render_BoardFrame(benchmark::State& state) {
     ScopedLogCapture quiet;
     Runtime runtime;
-    WindowOptions options;
-    options.offscreen = true;
-    options.width = 1280;
-    options.height = 720;
-    options.rememberSize = false;
-    std::unique_ptr<WindowHost> host;
-    try {
-        host = std::make_unique<WindowHost>(runtime, options);
-    } catch (const std::exception& error) {
-        state.SkipWithError(error.what());
+    auto host = BenchScenes::OpenOffscreenHost(runtime, state);
+    if (!host) {
         return;
     }
     BoardScene scene;

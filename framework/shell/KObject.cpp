@@ -32,14 +32,6 @@ Engine::Vector3 DirectionOf(const Engine::Vector3& d) {
     return length > kZeroLength ? d * (1.0f / length) : Engine::Vector3::zero;
 }
 
-float NormalisedDegrees(float degrees) {
-    float result = std::fmod(degrees, 360.0f);
-    if (result < 0.0f) {
-        result += 360.0f;
-    }
-    return result >= 360.0f ? 0.0f : result;
-}
-
 /// True when the step from the current position to `next` passes the destination: the directions
 /// from both to it differ by more than a right angle.
 bool StepPasses(const Engine::Vector3& toDestination, const Engine::Vector3& fromNext) {
@@ -89,7 +81,7 @@ void KObject::SetPosition(const Engine::Vector3& position) {
 }
 
 float KObject::LocalRotationY() const {
-    return NormalisedDegrees(transform()->localEulerAngles().y);
+    return transform()->localEulerAngles().y;  // read back in [0, 360)
 }
 
 void KObject::SetLocalRotationY(float degrees) {
@@ -105,7 +97,7 @@ void KObject::SetLocalRotation(const Engine::Quaternion& rotation) {
 }
 
 float KObject::RotationY() const {
-    return NormalisedDegrees(transform()->eulerAngles().y);
+    return transform()->eulerAngles().y;
 }
 
 void KObject::SetRotationY(float degrees) {
