@@ -35,12 +35,16 @@ void FbWindow_BoardGame::Awake() {
 
 void FbWindow_BoardGame::OnEnable() {
     _timer = 0.0f;
+    _shown_seconds = -1;
 }
 
 void FbWindow_BoardGame::FixedUpdate() {
     _timer += Engine::Time::fixedDeltaTime();
-    if (Engine::Text* gage = BaseSetting.TimerGage.get()) {
+    Engine::Text* gage = BaseSetting.TimerGage.get();
+    const int seconds = _timer > 0.0f ? static_cast<int>(_timer) : 0;
+    if (gage && (seconds != _shown_seconds || gage->text.empty())) {
         gage->text = FormatTimer(_timer);
+        _shown_seconds = seconds;
     }
 }
 
@@ -140,6 +144,7 @@ void FbWindow_BoardGame::OnClick_Reset() {
         scene->Pause(false);
     }
     _timer = 0.0f;
+    _shown_seconds = -1;
     if (scene) {
         scene->ResetBoardGame();
     }

@@ -69,6 +69,8 @@ private:
     void FixedUpdate() override;
 
     float _timer = 0.0f;
+    /// Whole seconds the timer label shows, so it is formatted once a second, not every step.
+    int _shown_seconds = -1;
     std::vector<Engine::Ref<FbListItem_InventorySlot>> _slots;
 
     BOOST_DESCRIBE_CLASS(FbWindow_BoardGame, (FbBaseObject),
