@@ -449,7 +449,10 @@ def event():
         sprite = picture("UI/Event/" + file)
         children = [obj("Picture", rect((0.5, 1), (0.5, 1), (320, 240), (0, 0), (0.5, 1)),
                         [image(WHITE if sprite else [0.85, 0.92, 1, 1], sprite, False)]),
-                    obj("Line", rect((0, 0), (1, 0), (0, 70), (0, 60), (0.5, 0)), [text(line, 28, INK)])]
+                    # Travel has no amount below, so its two lines take that room and stay clear
+                    # of the picture.
+                    obj("Line", rect((0, 0), (1, 0), (0, 100) if name == "Travel" else (0, 70),
+                                     (0, 5) if name == "Travel" else (0, 60), (0.5, 0)), [text(line, 28, INK)])]
         if name != "Travel":
             children.append(obj("Info", rect((0, 0), (1, 0), (0, 50), (0, 10), (0.5, 0)),
                                 [text("", 30, RED, bold=True)]))
