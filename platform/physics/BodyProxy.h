@@ -47,6 +47,9 @@ struct BodyProxy {
     Vector3 syncedPosition;
     Quaternion syncedRotation;
     bool hasSyncedPose = false;
+    /// The transform's chain stamp when the synced pose was read from it (0: not read from it):
+    /// while the stamp holds, the transform still reads that pose and need not be asked.
+    std::uint64_t syncedStamp = 0;
 
     // Forces asked for since the last step, world axes.
     Vector3 force;

@@ -251,10 +251,14 @@ struct PhysicsWorld::Impl {
         }
         chain = {transform->localPosition(), transform->localRotation(), transform->localScale()};
         for (const Transform* p = transform->parent(); p && p != stop; p = p->parent()) {
-            chain.position =
-                p->localPosition() + p->localRotation() * Vector3::Scale(p->localScale(), chain.position);
-            chain.rotation = p->localRotation() * chain.rotation;
-            chain.scale = Vector3::Scale(p->localScale(), chain.scale);
+            // Identity parts are skipped (the same result): most of a chain only moves or is plain.
+            chain.position = p->LocalToParentPoint(chain.position);
+            if (!p->HasIdentityRotation()) {
+                chain.rotation = p->localRotation() * chain.rotation;
+            }
+            if (!p->HasUnitScale()) {
+                chain.scale = Vector3::Scale(p->localScale(), chain.scale);
+            }
         }
         return chain;
     }
@@ -440,6 +444,11 @@ struct PhysicsWorld::Impl {
     void SyncBodyPose(BodyProxy& body) {
         btRigidBody& rigid = *body.body;
         const Transform* transform = body.owner->transform();
+        const bool moveAsked = body.hasMoveTarget || body.hasMoveRotation;
+        const std::uint64_t stamp = transform->ChainStamp();
+        if (!moveAsked && body.hasSyncedPose && body.syncedStamp == stamp) {
+            return;  // the transform has not changed since the world last read or wrote it
+        }
         Vector3 position = transform->position();
         Quaternion rotation = transform->rotation();
         if (body.hasMoveTarget) {
@@ -450,6 +459,7 @@ struct PhysicsWorld::Impl {
         }
         if (body.hasSyncedPose && BC::Same(position, body.syncedPosition) &&
             BC::Same(rotation, body.syncedRotation)) {
+            body.syncedStamp = moveAsked ? 0 : stamp;
             return;
         }
         const btTransform pose = BC::Pose(position, rotation);
@@ -468,6 +478,7 @@ struct PhysicsWorld::Impl {
         body.syncedPosition = position;
         body.syncedRotation = rotation;
         body.hasSyncedPose = true;
+        body.syncedStamp = moveAsked ? 0 : stamp;
     }
 
     // True when nothing SyncCollider reads has changed since it last placed the collider: most
@@ -612,6 +623,7 @@ struct PhysicsWorld::Impl {
         body.syncedPosition = transform->position();
         body.syncedRotation = transform->rotation();
         body.hasSyncedPose = true;
+        body.syncedStamp = transform->ChainStamp();
     }
 
     static TriggerPair MakePair(ColliderProxy* x, ColliderProxy* y) {
@@ -882,6 +894,7 @@ void PhysicsWorld::Add(Rigidbody& body) {
     proxy->syncedPosition = body.transform()->position();
     proxy->syncedRotation = body.transform()->rotation();
     proxy->hasSyncedPose = true;
+    proxy->syncedStamp = body.transform()->ChainStamp();
     proxy->appliedKinematic = body.isKinematic;
     proxy->lastMassField = std::nanf("");  // checked at the first step
     proxy->appliedGravityVector = Vector3(std::nanf(""), 0, 0);

@@ -111,7 +111,10 @@ Runtime::~Runtime() {
     FreeGraveyard();
     // Services go last-made first, after the objects that may have used them.
     while (!services_.empty()) {
+        ServiceEntry last = std::move(services_.back());
         services_.pop_back();
+        serviceBySlot_[last.slot] = nullptr;
+        last.object.reset();
     }
     systems_.clear();
     mainThread_.reset();
@@ -137,6 +140,7 @@ void Runtime::RefreshActivity(SceneObject& root) {
 }
 
 void Runtime::UpdateActivityFlags(SceneObject& object) {
+    StructureChanged();
     const bool parentActive =
         object.parent_ ? object.parent_->activeInHierarchy_ : object.scene_ && object.scene_->loaded_;
     object.activeInHierarchy_ = object.activeSelf_ && parentActive;
@@ -177,6 +181,7 @@ void Runtime::SyncBehaviour(Behaviour& behaviour) {
     // The flag changes before the hook, so a hook that flips the state again (an OnEnable that
     // deactivates its own object) nests a well-formed OnDisable inside it.
     behaviour.running_ = shouldRun;
+    StructureChanged();
     UpdatePasses(behaviour);
     if (shouldRun) {
         if (!behaviour.started_ && !behaviour.startQueued_) {
@@ -225,6 +230,7 @@ void Runtime::SetEnabled(Behaviour& behaviour, bool enabled) {
         return;
     }
     behaviour.enabled_ = enabled;
+    StructureChanged();
     if (behaviour.sceneObject()) {
         SyncBehaviour(behaviour);
     }
@@ -246,6 +252,7 @@ void Runtime::Attach(SceneObject& object, std::unique_ptr<Component> component) 
             transform->changeStamp_.Renew();
             transform->owner_ = &object;
             object.transform_ = transform;
+            StructureChanged();
             for (auto& slot : object.components_) {
                 if (slot.get() == old) {
                     MarkDestroyed(*old);
@@ -264,6 +271,7 @@ void Runtime::Attach(SceneObject& object, std::unique_ptr<Component> component) 
         object.transform_ = transform;
     }
     component->owner_ = &object;
+    StructureChanged();
     Component* raw = component.get();
     object.components_.push_back(std::move(component));
     if (auto* behaviour = dynamic_cast<Behaviour*>(raw)) {
@@ -300,6 +308,7 @@ std::unique_ptr<SceneObject> Runtime::Detach(SceneObject& object) {
     std::unique_ptr<SceneObject> owned = std::move(*it);
     siblings.erase(it);
     object.parent_ = nullptr;
+    StructureChanged();
     if (object.transform_) {
         object.transform_->changeStamp_.Renew();  // a new parent is a new placement
     }
@@ -344,6 +353,7 @@ void Runtime::SetSiblingIndex(SceneObject& object, int index) {
     siblings.erase(it);
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, std::move(owned));
+    StructureChanged();
 }
 
 void Runtime::DontDestroyOnLoad(SceneObject& object) {
@@ -416,6 +426,7 @@ void Runtime::DestroyTree(SceneObject& root) {
             StopAllRoutines(*behaviour);
             if (behaviour->running_) {
                 behaviour->running_ = false;
+                StructureChanged();
                 CallHook(*behaviour, &Behaviour::OnDisable, "OnDisable");
             }
         }
@@ -466,6 +477,7 @@ void Runtime::DestroyComponent(Component& component) {
         Ref<Behaviour> self(behaviour);
         if (behaviour->running_) {
             behaviour->running_ = false;
+            StructureChanged();
             CallHook(*behaviour, &Behaviour::OnDisable, "OnDisable");
         }
         if (self && behaviour->awoken_) {
@@ -497,6 +509,7 @@ void Runtime::Bury(std::unique_ptr<Object> object) {
 
 void Runtime::MarkDestroyed(Object& object) {
     object.MarkDestroyed();
+    StructureChanged();
 }
 
 void Runtime::FreeGraveyard() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -10,7 +11,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -115,6 +115,11 @@ public:
     void SetEnabled(Behaviour& behaviour, bool enabled);
     void SetParent(SceneObject& object, SceneObject* parent);
     void SetSiblingIndex(SceneObject& object, int index);
+    /// Changes whenever the shape of any scene of any runtime changes: an object made, destroyed,
+    /// reparented or reordered, a component added or removed, an object's activity or a behaviour's
+    /// running state changed. Something cached about what a subtree holds (a canvas's graphics in
+    /// draw order) stays true while this reads the same; it never repeats within a process.
+    static std::uint64_t StructureVersion() { return structureVersion_.load(std::memory_order_relaxed); }
 
     // Routines ----------------------------------------------------------------------------------
     RoutineHandle StartRoutine(Behaviour& owner, Routine routine);
@@ -135,11 +140,12 @@ public:
     /// a reference to the runtime when it takes one, else default-constructed.
     template <class T>
     T& Service() {
-        const std::type_index key(typeid(T));
-        for (auto& service : services_) {
-            if (service.type == key) {
-                return *static_cast<T*>(service.object.get());
-            }
+        // Looked up by a number each service type draws once per process: this runs for every
+        // tween made and every UI query, and comparing type names would cost a string compare per
+        // service passed.
+        const std::size_t slot = ServiceSlot<T>();
+        if (slot < serviceBySlot_.size() && serviceBySlot_[slot]) {
+            return *static_cast<T*>(serviceBySlot_[slot]);
         }
         std::unique_ptr<T> made;
         if constexpr (std::is_constructible_v<T, Runtime&>) {
@@ -148,8 +154,12 @@ public:
             made = std::make_unique<T>();
         }
         T* raw = made.get();
-        services_.push_back({key, std::unique_ptr<void, void (*)(void*)>(
-                                      made.release(), [](void* p) { delete static_cast<T*>(p); })});
+        services_.push_back({slot, std::unique_ptr<void, void (*)(void*)>(
+                                       made.release(), [](void* p) { delete static_cast<T*>(p); })});
+        if (serviceBySlot_.size() <= slot) {
+            serviceBySlot_.resize(slot + 1, nullptr);
+        }
+        serviceBySlot_[slot] = raw;
         return *raw;
     }
 
@@ -158,6 +168,8 @@ public:
     void ForEachObject(bool includeInactive, const std::function<void(SceneObject&)>& visit) const;
 
 private:
+    static void StructureChanged() { structureVersion_.fetch_add(1, std::memory_order_relaxed); }
+    static inline std::atomic<std::uint64_t> structureVersion_{1};
     struct System {
         SystemId id;
         FramePhase phase;
@@ -237,10 +249,17 @@ private:
     SystemId nextSystemId_ = 1;
     std::unique_ptr<MainThreadScope> mainThread_;
     struct ServiceEntry {
-        std::type_index type;
+        std::size_t slot;
         std::unique_ptr<void, void (*)(void*)> object;
     };
-    std::vector<ServiceEntry> services_;
+    template <class T>
+    static std::size_t ServiceSlot() {
+        static const std::size_t slot = nextServiceSlot_.fetch_add(1, std::memory_order_relaxed);
+        return slot;
+    }
+    static inline std::atomic<std::size_t> nextServiceSlot_{0};
+    std::vector<ServiceEntry> services_;  ///< in the order made
+    std::vector<void*> serviceBySlot_;    ///< by ServiceSlot<T>(); null when not made (or gone)
     Runtime* previous_ = nullptr;
     std::uint64_t runId_ = 0;
 };

@@ -50,7 +50,10 @@ void Transform::SetPosition(const Vector3& position) {
 
 Quaternion Transform::rotation() const {
     const Transform* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
+    if (!p) {
+        return localRotation_;
+    }
+    return HasIdentityRotation() ? p->rotation() : p->rotation() * localRotation_;
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {
@@ -84,10 +87,11 @@ Matrix4x4 Transform::worldToLocalMatrix() const {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& point) const {
-    const Vector3 scaled{point.x * localScale_.x, point.y * localScale_.y, point.z * localScale_.z};
-    const Vector3 local = localRotation_ * scaled + localPosition_;
-    const Transform* p = parent();
-    return p ? p->TransformPoint(local) : local;
+    Vector3 local = LocalToParentPoint(point);
+    for (const Transform* p = parent(); p; p = p->parent()) {
+        local = p->LocalToParentPoint(local);
+    }
+    return local;
 }
 
 Vector3 Transform::TransformDirection(const Vector3& direction) const {
@@ -104,7 +108,12 @@ Vector3 Transform::TransformVector(const Vector3& vector) const {
 Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
     const Transform* p = parent();
     const Vector3 inParent = p ? p->InverseTransformPoint(point) : point;
-    const Vector3 unrotated = Quaternion::Inverse(localRotation_) * (inParent - localPosition_);
+    // The identity parts are skipped, as in LocalToParentPoint: the same result, less work.
+    const Vector3 moved = HasZeroPosition() ? inParent : inParent - localPosition_;
+    const Vector3 unrotated = HasIdentityRotation() ? moved : Quaternion::Inverse(localRotation_) * moved;
+    if (HasUnitScale()) {
+        return unrotated;
+    }
     return {SafeDivide(unrotated.x, localScale_.x), SafeDivide(unrotated.y, localScale_.y),
             SafeDivide(unrotated.z, localScale_.z)};
 }

@@ -61,6 +61,32 @@ public:
     Matrix4x4 worldToLocalMatrix() const;
 
     Vector3 TransformPoint(const Vector3& point) const;
+    /// A point of this transform's space in its parent's space: scaled, rotated, then moved by the
+    /// local values. A part that is exactly the identity is skipped, which changes no result and
+    /// saves most of the work: most transforms of a scene only move, or do nothing at all.
+    Vector3 LocalToParentPoint(const Vector3& point) const {
+        Vector3 v = point;
+        if (!HasUnitScale()) {
+            v = {v.x * localScale_.x, v.y * localScale_.y, v.z * localScale_.z};
+        }
+        if (!HasIdentityRotation()) {
+            v = localRotation_ * v;
+        }
+        if (!HasZeroPosition()) {
+            v = v + localPosition_;
+        }
+        return v;
+    }
+    bool HasIdentityRotation() const {
+        return localRotation_.w == 1.0f && localRotation_.x == 0.0f && localRotation_.y == 0.0f &&
+               localRotation_.z == 0.0f;
+    }
+    bool HasUnitScale() const {
+        return localScale_.x == 1.0f && localScale_.y == 1.0f && localScale_.z == 1.0f;
+    }
+    bool HasZeroPosition() const {
+        return localPosition_.x == 0.0f && localPosition_.y == 0.0f && localPosition_.z == 0.0f;
+    }
     /// Rotation only.
     Vector3 TransformDirection(const Vector3& direction) const;
     /// Rotation and scale, no translation.

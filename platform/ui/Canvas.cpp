@@ -103,6 +103,19 @@ void Canvas::UpdateLayout() {
         return;
     }
     if (isRootCanvas()) {
+        const LayoutKey key{Runtime::StructureVersion(),
+                            0,
+                            Screen::width(),
+                            Screen::height(),
+                            scaleMode,
+                            scaleFactorSetting,
+                            referenceResolution,
+                            matchWidthOrHeight};
+        LayoutKey laid = layoutKey_;
+        laid.chainStamp = 0;
+        if (laidOut_ && laid == key && rect->ChainStamp() == layoutKey_.chainStamp) {
+            return;  // nothing the pass reads has changed: every anchor below is in place
+        }
         const float width = static_cast<float>(std::max(Screen::width(), 1));
         const float height = static_cast<float>(std::max(Screen::height(), 1));
         float scale = 1.0f;
@@ -130,6 +143,11 @@ void Canvas::UpdateLayout() {
         rect->SetRotation(Quaternion::identity);
         rect->SetPosition(Vector3(width / 2.0f, height / 2.0f, 0.0f));
         rect->applied_ = false;
+        rect->ApplySubtree();
+        layoutKey_ = key;
+        layoutKey_.chainStamp = rect->ChainStamp();
+        laidOut_ = true;
+        return;
     } else if (const Canvas* parent = rect->sceneObject()->parent()
                                           ? rect->sceneObject()->parent()->GetComponentInParent<Canvas>(true)
                                           : nullptr) {
@@ -145,10 +163,22 @@ std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
 }
 
 void Canvas::GraphicsInDrawOrder(std::vector<Graphic*>& out) const {
-    out.clear();
-    if (const SceneObject* object = sceneObject(); object && isActiveAndEnabled()) {
-        Collect(*object, out, true);
+    const std::vector<Graphic*>& graphics = graphicsInDrawOrder();
+    out.assign(graphics.begin(), graphics.end());
+}
+
+const std::vector<Graphic*>& Canvas::graphicsInDrawOrder() const {
+    // Which objects are active, which graphics run and where they hang all change only with the
+    // structure version, so the walk is done again only then.
+    const std::uint64_t version = Runtime::StructureVersion();
+    if (drawOrderVersion_ != version) {
+        drawOrder_.clear();
+        if (const SceneObject* object = sceneObject(); object && isActiveAndEnabled()) {
+            Collect(*object, drawOrder_, true);
+        }
+        drawOrderVersion_ = version;
     }
+    return drawOrder_;
 }
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
@@ -163,23 +193,36 @@ void Canvas::RootCanvasesInDrawOrder(std::vector<Canvas*>& out) {
     if (!system) {
         return;
     }
-    system->ForEachCanvas([&out](Canvas* canvas) {
-        if (canvas->isActiveAndEnabled() && canvas->isRootCanvas()) {
-            out.push_back(canvas);
-        }
-    });
-    if (out.size() > 1) {
-        // Ties of sortingOrder go in hierarchy order: number the roots as the scene walk meets
-        // them (a few canvases, so a linear search beats building a map every frame).
-        std::size_t index = 0;
-        Runtime::Current()->ForEachObject(false, [&](SceneObject& object) {
-            ++index;
-            for (Canvas* canvas : out) {
-                if (canvas->sceneObject() == &object) {
-                    canvas->hierarchyIndex_ = index;
-                }
+    // Which canvases are enabled roots, and their hierarchy order, change only with the shape of
+    // the scene (or the canvas list); the sorting orders are fields anyone may set, so the sort
+    // itself runs every time.
+    const UISystem::RootsKey key{Runtime::StructureVersion(), system->canvasListVersion_};
+    if (system->rootsKey_ != key) {
+        system->rootsKey_ = key;
+        std::vector<Canvas*>& roots = system->rootCanvases_;
+        roots.clear();
+        system->ForEachCanvas([&roots](Canvas* canvas) {
+            if (canvas->isActiveAndEnabled() && canvas->isRootCanvas()) {
+                roots.push_back(canvas);
             }
         });
+        if (roots.size() > 1) {
+            // Number the roots as the scene walk meets them (a few canvases, so a linear search
+            // beats building a map).
+            std::size_t index = 0;
+            Runtime::Current()->ForEachObject(false, [&](SceneObject& object) {
+                ++index;
+                for (Canvas* canvas : roots) {
+                    if (canvas->sceneObject() == &object) {
+                        canvas->hierarchyIndex_ = index;
+                    }
+                }
+            });
+        }
+    }
+    out.assign(system->rootCanvases_.begin(), system->rootCanvases_.end());
+    if (out.size() > 1) {
+        // Ties of sortingOrder go in hierarchy order.
         std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
             if (a->sortingOrder != b->sortingOrder) {
                 return a->sortingOrder < b->sortingOrder;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <boost/describe/class.hpp>
@@ -52,6 +53,10 @@ public:
     std::vector<Graphic*> GraphicsInDrawOrder() const;
     /// The same into `out` (cleared first), reusing its storage: what per-frame walks use.
     void GraphicsInDrawOrder(std::vector<Graphic*>& out) const;
+    /// The same list as kept by the canvas: walked again only after the shape of a scene changed
+    /// (Runtime::StructureVersion), so it stays valid until then; per-frame readers that call no
+    /// user code read it in place.
+    const std::vector<Graphic*>& graphicsInDrawOrder() const;
 
     /// Every enabled root canvas of the running engine, in drawing order (bottom first).
     static std::vector<Canvas*> RootCanvasesInDrawOrder();
@@ -64,8 +69,28 @@ private:
     void OnDisable() override;
 
     float computedScale_ = 1.0f;
-    /// Scratch of the draw-order sort: where the scene walk met this canvas's object.
+    /// Where the scene walk met this canvas's object, for the draw-order sort.
     std::size_t hierarchyIndex_ = 0;
+
+    mutable std::vector<Graphic*> drawOrder_;
+    mutable std::uint64_t drawOrderVersion_ = 0;
+
+    /// What a root canvas's last layout pass was made from: while all of it holds (and no
+    /// transform on the way to the canvas moved), the anchors below it are already applied, since
+    /// a rectangle's setters apply their own subtree at once.
+    struct LayoutKey {
+        std::uint64_t structureVersion = 0;
+        std::uint64_t chainStamp = 0;
+        int screenWidth = 0;
+        int screenHeight = 0;
+        CanvasScaleMode scaleMode = CanvasScaleMode::ConstantPixelSize;
+        float scaleFactorSetting = 0;
+        Vector2 referenceResolution;
+        float matchWidthOrHeight = 0;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    bool laidOut_ = false;
+    LayoutKey layoutKey_;
 
     BOOST_DESCRIBE_CLASS(Canvas, (Behaviour),
                          (sortingOrder, scaleMode, scaleFactorSetting, referenceResolution,

@@ -72,8 +72,10 @@ void EventSystem::SetSelectedGameObject(SceneObject* selected) {
 std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPoint) const {
     std::vector<RaycastResult> hits;
     int depth = 0;
-    for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
-        for (Graphic* graphic : canvas->GraphicsInDrawOrder()) {
+    static thread_local std::vector<Canvas*> roots;
+    Canvas::RootCanvasesInDrawOrder(roots);
+    for (Canvas* canvas : roots) {
+        for (Graphic* graphic : canvas->graphicsInDrawOrder()) {
             ++depth;
             if (!graphic->raycastTarget || !graphic->Raycast(screenPoint)) {
                 continue;

@@ -28,10 +28,12 @@ class SceneObject;
 /// A parent that is not a RectTransform counts as an empty rectangle at its origin.
 ///
 /// `rect()` is always computed from the current values. The local position follows the anchors:
-/// every setter here re-applies this element and its subtree at once, and the UI re-applies every
-/// canvas each frame (first thing, and before drawing), so a screen resize or a parent's change
-/// moves the children with their anchors. A local position set through the Transform API (a tween)
-/// is kept: it simply changes the anchored position.
+/// every setter here re-applies this element and its subtree at once, and the UI re-applies a
+/// root canvas (first thing in the frame, and before drawing) whenever something its setters do
+/// not see has changed: the screen size, the canvas's settings, a transform above the canvas, or
+/// the shape of the scene (an element made, reparented or activated). So a screen resize or a new
+/// parent moves the children with their anchors. A local position set through the Transform API
+/// (a tween) is kept: it simply changes the anchored position.
 class RectTransform : public Transform {
 public:
     enum class Axis { Horizontal, Vertical };

@@ -59,9 +59,11 @@ UISystem* UISystem::Current() {
 
 void UISystem::Add(Canvas& canvas) {
     AddOnce(canvases_, canvas);
+    ++canvasListVersion_;
 }
 void UISystem::Remove(Canvas& canvas) {
     RemoveFrom(canvases_, canvas);
+    ++canvasListVersion_;
 }
 void UISystem::Add(Selectable& selectable) {
     AddOnce(selectables_, selectable);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/scene/Ref.h"
@@ -61,6 +62,7 @@ public:
     void UpdateTints();
 
 private:
+    friend class Canvas;
     void RunInputPhase();
 
     Runtime& runtime_;
@@ -69,6 +71,15 @@ private:
     std::vector<Ref<Selectable>> selectables_;
     std::vector<Ref<EventSystem>> eventSystems_;
     std::vector<Canvas*> roots_;  // scratch of the layout pass
+    // The enabled root canvases in hierarchy order, as of `rootsKey_` (kept by Canvas).
+    struct RootsKey {
+        std::uint64_t structureVersion = 0;
+        std::uint64_t canvasListVersion = 0;
+        bool operator==(const RootsKey&) const = default;
+    };
+    std::uint64_t canvasListVersion_ = 0;
+    RootsKey rootsKey_;
+    std::vector<Canvas*> rootCanvases_;
     int layoutWidth_ = -1;
     int layoutHeight_ = -1;
 };

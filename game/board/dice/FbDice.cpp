@@ -143,7 +143,11 @@ void FbDice::Rethrow(const char* reason) {
 
 void FbDice::Update() {
     Engine::Rigidbody* body = _rigidbody.get();
-    if (_diceState == eDiceState::Finish && _thrown && ReadValue() != _value) {
+    // A settled die is read again only when it (or what carries it) has moved.
+    const std::uint64_t stamp = transform()->ChainStamp();
+    const bool moved = stamp != _checkedStamp;
+    _checkedStamp = stamp;
+    if (_diceState == eDiceState::Finish && _thrown && moved && ReadValue() != _value) {
         // Knocked by the other die after it had settled: its number may have changed, so it rolls
         // on (with gravity again) and is read once more when it rests.
         _isGrounded = false;

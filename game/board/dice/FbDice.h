@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,8 @@ private:
     Engine::Ref<Engine::Transform> _origin_parent;
     double _thrownAt = 0;
     int _rethrows = 0;
+    /// The die's chain stamp when its settled number was last checked (0: not checked yet).
+    std::uint64_t _checkedStamp = 0;
 
     BOOST_DESCRIBE_CLASS(FbDice, (Engine::Behaviour),
                          (minTorque, maxTorque, force, forceDirection, rotation, diceGroundTagName,

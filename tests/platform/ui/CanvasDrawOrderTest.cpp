@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -47,6 +48,60 @@ TEST_F(CanvasDrawOrderTest, ADisabledNestedCanvasHidesItsSubtree) {
     // Destroyed, the first one no longer counts and the second (disabled) one hides the popup.
     Object::DestroyImmediate(nested);
     EXPECT_EQ(DrawOrder(), (std::vector<std::string>{"Back", "Front"}));
+}
+
+// The canvases keep their draw order between changes; every kind of change to the shape of the
+// scene shows in the very next query, without a frame in between.
+TEST_F(CanvasDrawOrderTest, EveryChangeToTheTreeShowsAtOnce) {
+    Image* back = Panel("Back", {0, 0, 800, 600});
+    Image* window = Panel("Window", {100, 100, 200, 200});
+    Panel("Button", {120, 120, 50, 50}, window->sceneObject());
+    Image* front = Panel("Front", {0, 0, 10, 10});
+    SceneObject* otherObject = CreateUIObject("Other");
+    auto* other = otherObject->AddComponent<Canvas>();
+    host.RunFrames(1);
+    ASSERT_EQ(DrawOrder(), (std::vector<std::string>{"Back", "Window", "Button", "Front"}));
+
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {"an object turned off", [&] { window->sceneObject()->SetActive(false); }, {"Back", "Front"}},
+        {"and on again",
+         [&] { window->sceneObject()->SetActive(true); },
+         {"Back", "Window", "Button", "Front"}},
+        {"a graphic disabled", [&] { back->SetEnabled(false); }, {"Window", "Button", "Front"}},
+        {"a new element",
+         [&] {
+             Panel("Late", {0, 0, 5, 5});
+         },
+         {"Window", "Button", "Front", "Late"}},
+        {"reordered",
+         [&] { front->transform()->SetAsFirstSibling(); },
+         {"Front", "Window", "Button", "Late"}},
+        {"moved to another canvas",
+         [&] { window->transform()->SetParent(otherObject->transform()); },
+         {"Front", "Late"}},
+        {"destroyed", [&] { Object::DestroyImmediate(front->sceneObject()); }, {"Late"}},
+    };
+    for (const Case& c : cases) {
+        c.apply();
+        EXPECT_EQ(DrawOrder(), c.expected) << c.change;
+    }
+    std::vector<std::string> moved;
+    for (const Graphic* graphic : other->GraphicsInDrawOrder()) {
+        moved.push_back(graphic->sceneObject()->name());
+    }
+    EXPECT_EQ(moved, (std::vector<std::string>{"Window", "Button"}));
+
+    // The roots follow their sorting order, a plain field, as soon as it is set.
+    EXPECT_EQ(Canvas::RootCanvasesInDrawOrder(), (std::vector<Canvas*>{canvas, other}));
+    canvas->sortingOrder = 5;
+    EXPECT_EQ(Canvas::RootCanvasesInDrawOrder(), (std::vector<Canvas*>{other, canvas}));
+    other->SetEnabled(false);
+    EXPECT_EQ(Canvas::RootCanvasesInDrawOrder(), (std::vector<Canvas*>{canvas}));
 }
 
 // Something that is a component and a handler: the handler part lies at an offset in the object.

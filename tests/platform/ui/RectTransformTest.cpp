@@ -1,6 +1,8 @@
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/input/Screen.h"
 #include "platform/scene/Instantiate.h"
@@ -184,6 +186,53 @@ TEST_F(RectTransformTest, TheFramePassPlacesDeepChainsAndLeavesPlacedOnesUntouch
     host.RunFrames(1);
     ExpectCorners(*inner, Rect(1225, 15, 175, 670));
     EXPECT_GT(inner->changeStamp(), settled);
+}
+
+// The frame's pass is skipped while nothing it reads has changed (so an idle UI moves no transform
+// at all), and runs again after each change a rectangle's own setters do not see.
+TEST_F(RectTransformTest, TheFramePassRunsAfterEachChangeItCannotSeeAndOnlyThen) {
+    RectTransform* fill = Panel("Fill", {0, 0, 10, 10})->rectTransform();
+    fill->SetAnchorMin({0, 0});
+    fill->SetAnchorMax({1, 1});
+    fill->SetSizeDelta({-200, -200});
+    fill->SetPivot({0.5f, 0.5f});
+    fill->SetAnchoredPosition({0, 0});
+    SceneObject* holder = SceneObject::Create("Holder");
+    host.RunFrames(1);
+    ExpectCorners(*fill, Rect(100, 100, 600, 400));
+    const std::uint64_t idle = Transform::LatestChangeStamp();
+    host.RunFrames(3);
+    EXPECT_EQ(Transform::LatestChangeStamp(), idle) << "an idle frame changed a transform";
+
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        Rect expected;
+    };
+    const std::vector<Case> cases{
+        {"the screen size", [] { Screen::SetResolution(1600, 900); }, Rect(100, 100, 1400, 700)},
+        {"the canvas's scale", [&] { canvas->scaleFactorSetting = 2; }, Rect(200, 200, 1200, 500)},
+        {"the canvas's scale mode",
+         [&] {
+             canvas->scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+             canvas->referenceResolution = {1600, 900};
+         },
+         Rect(100, 100, 1400, 700)},
+        // The canvas below a plain object that then moves: the canvas goes back over the screen.
+        {"a new place in the tree", [&] { canvasObject->transform()->SetParent(holder->transform()); },
+         Rect(100, 100, 1400, 700)},
+        {"a transform above the canvas", [&] { holder->transform()->SetPosition(Vector3(50, 50, 0)); },
+         Rect(100, 100, 1400, 700)},
+    };
+    for (const Case& c : cases) {
+        c.apply();
+        host.RunFrames(1);
+        SCOPED_TRACE(c.change);
+        ExpectCorners(*fill, c.expected);
+        const std::uint64_t settled = Transform::LatestChangeStamp();
+        host.RunFrames(1);
+        EXPECT_EQ(Transform::LatestChangeStamp(), settled);
+    }
 }
 
 TEST_F(RectTransformTest, MovesThroughTheTransformApiAreKept) {
