@@ -43,6 +43,32 @@ CHANCE = {3, 6, 11, 14, 19, 22, 27, 30}
 PAWNS = [("Red", [0.898, 0.224, 0.208, 1], "Sphere"), ("Blue", [0.118, 0.533, 0.898, 1], "Box"),
          ("Green", [0.263, 0.627, 0.278, 1], "Cone"), ("Yellow", [0.992, 0.847, 0.208, 1], "Diamond")]
 PAWN_OFFSETS = [(-0.3, 0.3), (0.3, 0.3), (-0.3, -0.3), (0.3, -0.3)]
+# The board camera of the game scene (resources/Scenes/Main.scene) looks down at 58 degrees from
+# the start corner's side, so the board stands as a diamond between the corner panels. The dice's
+# presentation anchors lie 8 units in front of it, side by side, turned as it is.
+CAMERA_POSITION = [8.6, 18.91, 8.6]
+CAMERA_EULER = [58, 225, 0]
+
+
+def _front_anchors():
+    import math
+    pitch, yaw = math.radians(CAMERA_EULER[0]), math.radians(CAMERA_EULER[1])
+    forward = [math.sin(yaw) * math.cos(pitch), -math.sin(pitch), math.cos(yaw) * math.cos(pitch)]
+    right = [math.cos(yaw), 0, -math.sin(yaw)]
+    centre = [c + 8 * f for c, f in zip(CAMERA_POSITION, forward)]
+    return [[round(c + side * 0.8 * r, 3) for c, r in zip(centre, right)] for side in (-1, 1)]
+
+
+FRONT = _front_anchors()
+# A label with this yaw reads the right way up from the camera's side (yaw 0 reads from -z).
+TITLE_YAW = CAMERA_EULER[1] - 360
+
+
+def toward_camera(distance):
+    """A point on the felt `distance` from the middle, towards the camera."""
+    import math
+    yaw = math.radians(CAMERA_EULER[1])
+    return [round(-math.sin(yaw) * distance, 3), 0.01, round(-math.cos(yaw) * distance, 3)]
 
 # Tuned die (see tests/platform/physics/DiceRig.h): mass and damping keep the strongest throw from
 # flying around for long; a rough, barely bouncy surface and an eager sleep threshold settle it.
@@ -110,7 +136,8 @@ def make_node(index, estate, mats):
     if corner:
         label, kind, color, comp = CORNERS[index]
         tile.append(box("Slab", [0, -0.1, 0], [sx, 0.2, sz], mats["corner" + kind]))
-        tile.append(text("Name", [0, 0.01, 0], yaw, label, 1.2, white))
+        # Corner names read from the camera's side, like the stage's title.
+        tile.append(text("Name", [0, 0.01, 0], TITLE_YAW, label, 1.2, white))
     elif index in CHANCE:
         comp = "FbBoardNode_Chance"
         tile.append(box("Slab", [0, -0.1, 0], [sx, 0.2, sz], mats["chance"]))
@@ -123,9 +150,10 @@ def make_node(index, estate, mats):
         bz = abs(size_u * run[1] + 0.44 * outer[1])
         tile.append(box("Band", local(0, band_v, run, outer, 0.005), [bx, 0.01, bz], mats[estate["Rank"]]))
         # Long names shrink to stay on the tile (about five characters fit at full size).
-        name_size = round(min(0.6, 0.6 * 5 / max(1, len(estate["Name"]))), 3)
-        tile.append(text("Name", local(0, 0.28, run, outer, 0.012), yaw, estate["Name"], name_size, white))
-        tile.append(text("Price", local(0, -0.05, run, outer, 0.012), yaw, won(int(estate["Buy"])), 0.45,
+        # The middle of the tile is left free for the owner's marker (see make_small_templates).
+        name_size = round(min(0.62, 0.62 * 5 / max(1, len(estate["Name"]))), 3)
+        tile.append(text("Name", local(0, 0.3, run, outer, 0.012), yaw, estate["Name"], name_size, white))
+        tile.append(text("Price", local(0, -0.3, run, outer, 0.012), yaw, won(int(estate["Buy"])), 0.42,
                          [0.3, 0.3, 0.3, 1]))
         # The buildings, hidden until built; the builder's colour tints them.
         tile.append(box("villa", local(-0.42, -0.6, run, outer, 0.15), [0.3, 0.3, 0.3], mats["building"]))
@@ -213,8 +241,9 @@ def make_table(stage, theme, mats):
     children = [
         box("Base", [0, -0.35, 0], [span, 0.5, span], mats["base"]),
         box("Felt", [0, -0.02, 0], [inner - 0.2, 0.04, inner - 0.2], mats["felt"]),
-        text("Theme", [0, 0.01, -2.6], 0, theme, 1.0, [1, 1, 1, 0.9]),
-        text("StageLabel", [0, 0.01, -3.5], 0, "스테이지 %d" % stage, 0.7, [1, 1, 1, 0.8]),
+        # The stage's title reads the right way up from the camera's corner, on the felt before it.
+        text("Theme", toward_camera(2.6), TITLE_YAW, theme, 1.0, [1, 1, 1, 0.9]),
+        text("StageLabel", toward_camera(3.5), TITLE_YAW, "스테이지 %d" % stage, 0.7, [1, 1, 1, 0.8]),
     ]
     ground = {"name": "Ground", "transform": {"position": [0, -0.5, 0]},
               "components": [{"type": "Engine::BoxCollider", "fields": {"size": [span, 1.0, span]}},
@@ -251,9 +280,12 @@ def make_pictures():
 
 def make_small_templates(mats):
     # The ownership marker: a flag-like badge; its first sprite takes the owner's colour. Its picture
-    # faces up out of the square's turned frame.
+    # faces up out of the square's turned frame. The match places the marker half a unit off the
+    # square's centre, turned by a quarter on two of the sides; the badge sits half a unit back
+    # along the marker's own -y, which brings it to the middle of the tile on every side, between
+    # the estate's name and its price.
     marker = {"name": "Marker", "children": [
-        {"name": "Flag", "transform": {"euler": [180, 0, 0], "scale": [0.6, 0.6, 0.6]},
+        {"name": "Flag", "transform": {"position": [0, -0.5, 0], "euler": [180, 0, 0], "scale": [0.5, 0.5, 0.5]},
          "components": [{"type": "Engine::SpriteRenderer",
                          "fields": {"sprite": {"asset": "Board/Marker"}, "sortingOrder": 2}}]}]}
     write_json(os.path.join(RES, "Prefabs", "Board", "Marker.prefab"),
@@ -320,8 +352,8 @@ def main():
         dice = {"name": "Dice", "components": [{"type": "FbDiceManager", "fields": {
             "_forward_camera_pos": [{"ref": "Dice/Front1:Engine::Transform"}, {"ref": "Dice/Front2:Engine::Transform"}]}}],
                 "children": [make_die(0, mats), make_die(1, mats),
-                             {"name": "Front1", "transform": {"position": [-0.8, 6, -6]}},
-                             {"name": "Front2", "transform": {"position": [0.8, 6, -6]}}]}
+                             {"name": "Front1", "transform": {"position": FRONT[0], "euler": CAMERA_EULER}},
+                             {"name": "Front2", "transform": {"position": FRONT[1], "euler": CAMERA_EULER}}]}
         board = {
             "name": "Stage%d" % n, "active": False,
             "components": [{"type": "FbBoardGame", "fields": {"Setting": {
