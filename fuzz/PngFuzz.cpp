@@ -1,5 +1,7 @@
 // Pictures come from the resource folder and, through asset downloads, from outside: any bytes
 // must decode to a picture of the size its pixels fill, or be refused with std::runtime_error.
+// Loading only inspects a file and decodes it when first drawn, so the inspection must pass every
+// file that decodes, with the size the decoder finds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,8 +12,17 @@
 #include "platform/resources/PngImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> bytes(data, size);
+    Engine::PngImage::Info info;
+    bool inspected = false;
     try {
-        const Engine::PngImage image = Engine::PngImage::Decode(std::span<const std::uint8_t>(data, size));
+        info = Engine::PngImage::Inspect(bytes);
+        inspected = true;
+    } catch (const std::runtime_error&) {
+        // Refused at load.
+    }
+    try {
+        const Engine::PngImage image = Engine::PngImage::Decode(bytes);
         const bool sized = image.width > 0 && image.height > 0 &&
                            image.width <= Engine::PngImage::kMaximumSide &&
                            image.height <= Engine::PngImage::kMaximumSide &&
@@ -20,6 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!sized) {
             std::fprintf(stderr, "PngFuzz: a %dx%d picture with %zu bytes of pixels\n", image.width,
                          image.height, image.pixels.size());
+            std::abort();
+        }
+        if (!inspected || info.width != image.width || info.height != image.height) {
+            std::fprintf(stderr, "PngFuzz: a %dx%d picture decodes but inspects as %s %dx%d\n", image.width,
+                         image.height, inspected ? "passed" : "refused", info.width, info.height);
             std::abort();
         }
     } catch (const std::runtime_error&) {

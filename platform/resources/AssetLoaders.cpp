@@ -27,21 +27,32 @@ std::string AssetName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+/// A PNG file checked and measured, its pixels left to decode when the texture is first used.
+struct CheckedPng {
+    PngImage::Info info;
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+};
+
 std::shared_ptr<const void> DecodePng(const std::string&, std::vector<std::uint8_t> bytes) {
-    return std::make_shared<const PngImage>(PngImage::Decode(bytes));
+    const PngImage::Info info = PngImage::Inspect(bytes);
+    return std::make_shared<const CheckedPng>(
+        CheckedPng{info, std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))});
 }
 
-Texture2D* SharedTexture(const std::string& file, const std::string& path, const PngImage& image,
+std::unique_ptr<Texture2D> MakeTexture(const std::string& path, const CheckedPng& png) {
+    return std::make_unique<Texture2D>(AssetName(path), png.info.width, png.info.height, png.bytes);
+}
+
+Texture2D* SharedTexture(const std::string& file, const std::string& path, const CheckedPng& png,
                          AssetLoadContext& context) {
-    return static_cast<Texture2D*>(context.Share(file, TypeOf<Texture2D>(), [&] {
-        return std::make_unique<Texture2D>(AssetName(path), image.width, image.height, image.pixels);
-    }));
+    return static_cast<Texture2D*>(
+        context.Share(file, TypeOf<Texture2D>(), [&] { return MakeTexture(path, png); }));
 }
 
 /// The border of a sprite from the file beside its picture ("Panel.png.json": {"border": [left,
 /// bottom, right, top]} in pixels). A file that is not that is reported and the sprite has no
 /// border, so a typo never costs the picture itself.
-Vector4 ReadBorder(const std::string& file, const PngImage& image, AssetLoadContext& context) {
+Vector4 ReadBorder(const std::string& file, const PngImage::Info& image, AssetLoadContext& context) {
     const std::string sidecar = file + ".json";
     try {
         const auto bytes = context.ReadCompanion(file, ".json");
@@ -115,18 +126,16 @@ void AddBuiltIns(std::vector<std::shared_ptr<const AssetLoader>>& loaders) {
     add(typeid(Texture2D), TypeOf<Texture2D>(), {".png"}, &DecodePng,
         [](const std::string&, const std::string& path, const std::shared_ptr<const void>& decoded,
            AssetLoadContext&) {
-            const auto& image = *static_cast<const PngImage*>(decoded.get());
-            return LoadedAsset{
-                std::make_unique<Texture2D>(AssetName(path), image.width, image.height, image.pixels),
-                nullptr};
+            return LoadedAsset{MakeTexture(path, *static_cast<const CheckedPng*>(decoded.get())), nullptr};
         });
     add(typeid(Sprite), TypeOf<Sprite>(), {".png"}, &DecodePng,
         [](const std::string& file, const std::string& path, const std::shared_ptr<const void>& decoded,
            AssetLoadContext& context) {
-            const auto& image = *static_cast<const PngImage*>(decoded.get());
-            Texture2D* texture = SharedTexture(file, path, image, context);
-            const Rect whole(0.0f, 0.0f, static_cast<float>(image.width), static_cast<float>(image.height));
-            const Vector4 border = ReadBorder(file, image, context);
+            const auto& png = *static_cast<const CheckedPng*>(decoded.get());
+            Texture2D* texture = SharedTexture(file, path, png, context);
+            const Rect whole(0.0f, 0.0f, static_cast<float>(png.info.width),
+                             static_cast<float>(png.info.height));
+            const Vector4 border = ReadBorder(file, png.info, context);
             return LoadedAsset{std::make_unique<Sprite>(AssetName(path), texture, whole, Vector2{0.5f, 0.5f},
                                                         Sprite::kDefaultPixelsPerUnit, border),
                                nullptr};

@@ -58,6 +58,47 @@ std::vector<std::uint8_t> CheckedChunks(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
+PngImage::Info PngImage::Inspect(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) {
+        throw std::runtime_error("the file is empty");
+    }
+    static constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kPngSignature, 8) != 0) {
+        throw std::runtime_error("not a readable PNG (not a PNG file)");
+    }
+    CheckedChunks(bytes);  // every chunk lies inside the file
+    Info info;
+    bool header = false;
+    bool data = false;
+    for (std::size_t at = 8; at + 8 <= bytes.size();) {
+        const std::uint32_t length = BigEndian32(bytes.data() + at);
+        const std::uint8_t* type = bytes.data() + at + 4;
+        if (!header) {
+            if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) {
+                throw std::runtime_error("not a readable PNG (it does not begin with an image header)");
+            }
+            const std::uint32_t width = BigEndian32(bytes.data() + at + 8);
+            const std::uint32_t height = BigEndian32(bytes.data() + at + 12);
+            if (width == 0 || height == 0 || width > kMaximumSide || height > kMaximumSide) {
+                throw std::runtime_error("picture of " + std::to_string(width) + "x" +
+                                         std::to_string(height) + " pixels is larger than allowed");
+            }
+            info.width = static_cast<int>(width);
+            info.height = static_cast<int>(height);
+            header = true;
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            data = true;
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            if (!data) {
+                throw std::runtime_error("not a readable PNG (it holds no image data)");
+            }
+            return info;
+        }
+        at += 12 + std::size_t{length};
+    }
+    throw std::runtime_error("not a readable PNG (the file ends before its end chunk)");
+}
+
 PngImage PngImage::Decode(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) {
         throw std::runtime_error("the file is empty");

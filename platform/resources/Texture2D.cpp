@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "platform/log/LogConsole.h"
 #include "platform/reflect/Reflect.h"
+#include "platform/resources/PngImage.h"
 
 ENGINE_REFLECT_DEFINE(Engine::Texture2D);
 
@@ -19,14 +21,54 @@ Texture2D::Texture2D(std::string name, int width, int height, std::vector<std::u
     }
 }
 
+Texture2D::Texture2D(std::string name, int width, int height,
+                     std::shared_ptr<const std::vector<std::uint8_t>> png)
+    : Object(std::move(name)), width_(width), height_(height), png_(std::move(png)) {
+    if (width < 0 || height < 0 || !png_) {
+        throw std::invalid_argument("Texture2D: a picture to decode needs its file and a size");
+    }
+}
+
+std::span<const std::uint8_t> Texture2D::pixels() const {
+    if (png_) {
+        Decode();
+    }
+    return pixels_;
+}
+
+void Texture2D::Decode() const {
+    const std::shared_ptr<const std::vector<std::uint8_t>> png = std::move(png_);
+    try {
+        PngImage image = PngImage::Decode(*png);
+        if (image.width == width_ && image.height == height_) {
+            pixels_ = std::move(image.pixels);
+            return;
+        }
+        LogConsole::Error("Texture2D '" + name() + "': the picture decodes to " +
+                          std::to_string(image.width) + "x" + std::to_string(image.height) +
+                          " pixels instead of its header's " + std::to_string(width_) + "x" +
+                          std::to_string(height_) + "; it shows magenta");
+    } catch (const std::exception& error) {
+        LogConsole::Error("Texture2D '" + name() + "': " + error.what() + "; it shows magenta");
+    }
+    pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+    for (std::size_t at = 0; at < pixels_.size(); at += 4) {
+        pixels_[at] = 255;
+        pixels_[at + 1] = 0;
+        pixels_[at + 2] = 255;
+        pixels_[at + 3] = 255;
+    }
+}
+
 Color32 Texture2D::GetPixel32(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         throw std::out_of_range("Texture2D::GetPixel32: (" + std::to_string(x) + ", " + std::to_string(y) +
                                 ") is outside a " + std::to_string(width_) + "x" + std::to_string(height_) +
                                 " picture");
     }
+    const std::span<const std::uint8_t> all = pixels();
     const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + x) * 4;
-    return {pixels_[at], pixels_[at + 1], pixels_[at + 2], pixels_[at + 3]};
+    return {all[at], all[at + 1], all[at + 2], all[at + 3]};
 }
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,22 +17,37 @@ namespace Engine {
 /// A picture in memory: RGBA8 pixels, rows from the bottom up, so (0, 0) is the bottom-left pixel
 /// as in texture coordinates. Loaded from a .png of the resource folder or made by code; putting it
 /// on the GPU is the renderer's business, which keeps the pixels here for that.
+///
+/// A picture loaded from a file keeps the file and decodes it when its pixels are first asked for
+/// (the renderer's upload, GetPixel32): a scene holds every picture its windows may show, and one
+/// that is never shown (or any, headless) costs neither the decoding nor the memory. Its size is
+/// known from the start. A file that turns out not to decode is reported once in the log and reads
+/// as a magenta picture of its size. Pixels are asked for on the main thread, like other objects.
 class Texture2D : public Object {
 public:
     Texture2D() = default;
     /// `pixels` holds width × height × 4 bytes; std::invalid_argument otherwise.
     Texture2D(std::string name, int width, int height, std::vector<std::uint8_t> pixels);
+    /// A picture of a PNG file's bytes, decoded on first use; `width` and `height` are what the
+    /// file's header says (PngImage::Inspect).
+    Texture2D(std::string name, int width, int height, std::shared_ptr<const std::vector<std::uint8_t>> png);
 
     int width() const { return width_; }
     int height() const { return height_; }
-    std::span<const std::uint8_t> pixels() const { return pixels_; }
+    std::span<const std::uint8_t> pixels() const;
     /// The pixel at column x, row y counted from the bottom; std::out_of_range outside the picture.
     Color32 GetPixel32(int x, int y) const;
+    /// Whether the pixels are in memory (made from pixels, or decoded since).
+    bool isDecoded() const { return !png_; }
 
 private:
+    void Decode() const;
+
     int width_ = 0;
     int height_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    mutable std::vector<std::uint8_t> pixels_;
+    /// The file, until its pixels are decoded.
+    mutable std::shared_ptr<const std::vector<std::uint8_t>> png_;
 
     BOOST_DESCRIBE_CLASS(Texture2D, (Object), (), (), ())
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -161,7 +162,9 @@ TEST_F(ResourcesTest, TexturesCountRowsFromTheBottomAndSpritesShareTheirTexture)
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->width(), 2);
     EXPECT_EQ(texture->height(), 2);
+    EXPECT_FALSE(texture->isDecoded()) << "the pixels are decoded when first asked for";
     EXPECT_EQ(texture->GetPixel32(0, 0), Color32(0, 0, 255, 255));  // bottom left
+    EXPECT_TRUE(texture->isDecoded());
     EXPECT_EQ(texture->GetPixel32(1, 0), Color32(255, 255, 255, 128));
     EXPECT_EQ(texture->GetPixel32(0, 1), Color32(255, 0, 0, 255));  // top left
     EXPECT_THROW(texture->GetPixel32(2, 0), std::out_of_range);
@@ -172,6 +175,24 @@ TEST_F(ResourcesTest, TexturesCountRowsFromTheBottomAndSpritesShareTheirTexture)
     EXPECT_EQ(sprite->rect(), Rect(0, 0, 2, 2));
     EXPECT_EQ(sprite->pivot(), Vector2(0.5f, 0.5f));
     EXPECT_EQ(sprite->pixelsPerUnit(), 100.0f);
+}
+
+// A file whose structure is sound but whose compressed pixels are damaged loads (only its header is
+// read then); its first use says so once and shows magenta, at the file's size.
+TEST_F(ResourcesTest, APictureThatDoesNotDecodeSaysSoOnceAndShowsMagenta) {
+    std::vector<std::uint8_t> png = TempResourceFolder::EncodePng(2, 2, kPicture);
+    const auto idat = std::search(png.begin(), png.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+    ASSERT_NE(idat, png.end());
+    std::fill(idat + 4, idat + 8, 0xFF);  // the compressed stream's header
+    folder_.WriteBytes("Pics/damaged.png", png);
+    const Texture2D* texture = Resources::Load<Texture2D>("Pics/damaged");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(texture->width(), 2);
+    EXPECT_EQ(texture->pixels().size(), 16u);
+    EXPECT_EQ(texture->GetPixel32(1, 1), Color32(255, 0, 255, 255));
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("damaged"), std::string::npos) << Errors()[0];
 }
 
 TEST_F(ResourcesTest, AnUntypedLoadFindsWhateverTheFileIs) {
@@ -199,6 +220,9 @@ TEST_F(ResourcesTest, EveryFailureLogsOneErrorNamingThePathAndGivesNull) {
     std::vector<std::uint8_t> truncated = TempResourceFolder::EncodePng(2, 2, kPicture);
     truncated.resize(truncated.size() / 2);
     folder_.WriteBytes("Pics/truncated.png", truncated);
+    std::vector<std::uint8_t> endless = TempResourceFolder::EncodePng(2, 2, kPicture);
+    endless.resize(endless.size() - 12);  // whole chunks, but no end chunk
+    folder_.WriteBytes("Pics/endless.png", endless);
     const std::filesystem::path outside =
         folder_.path().parent_path() / (folder_.path().filename().string() + "-out");
     std::filesystem::create_directories(outside);
@@ -218,6 +242,7 @@ TEST_F(ResourcesTest, EveryFailureLogsOneErrorNamingThePathAndGivesNull) {
         {"Texts/hello.txt", TypeOf<SceneObject>(), "not a SceneObject"},
         {"Pics/broken", TypeOf<Texture2D>(), "not a readable PNG"},
         {"Pics/truncated", TypeOf<Sprite>(), "not a readable PNG"},
+        {"Pics/endless", TypeOf<Texture2D>(), "end chunk"},
         {"../secret", TypeOf<TextAsset>(), "leads out"},
         {"Texts/../../secret", TypeOf<TextAsset>(), "leads out"},
         {"/etc/hostname", TypeOf<TextAsset>(), "absolute"},
