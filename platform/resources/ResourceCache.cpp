@@ -346,10 +346,18 @@ Object* ResourceCache::Create(const Resolved& resolved, const std::shared_ptr<co
 }
 
 Object* ResourceCache::Load(std::string_view path, const TypeInfo& type, std::string& error) {
+    std::string request = Resources::Folder().native();
+    request.append(1, '\0').append(path).append(1, '\0').append(type.Name());
+    if (const auto known = resolvedRequests_.find(request); known != resolvedRequests_.end()) {
+        if (Object* cached = Find(known->second.file, known->second.loader->type)) {
+            return cached;
+        }
+    }
     Resolved resolved;
     if (!Resolve(path, type, resolved, error)) {
         return nullptr;
     }
+    resolvedRequests_[request] = resolved;
     if (Object* cached = Find(resolved.file, resolved.loader->type)) {
         return cached;
     }

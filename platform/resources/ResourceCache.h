@@ -84,6 +84,10 @@ private:
     std::vector<std::unique_ptr<Entry>> entries_;
     std::unordered_map<std::string, Entry*> byKey_;
     std::unordered_map<const Object*, Entry*> byObject_;
+    /// What each request (folder, path, type) last resolved to. Only a cached asset is answered
+    /// from it, so the disk is asked again for anything not loaded (a file may appear, go or change
+    /// its extension); a scene names the same material or picture hundreds of times.
+    std::unordered_map<std::string, Resolved> resolvedRequests_;
     /// Expires with this cache, so worker results arriving after the runtime ended are dropped.
     std::shared_ptr<ResourceCache*> alive_;
 };
