@@ -377,6 +377,16 @@ TEST_F(ResourcesTest, AFailedLoadIsNotCachedSoTheFileCanAppearLater) {
     const TextAsset* later = Resources::Load<TextAsset>("Texts/later");
     ASSERT_NE(later, nullptr);
     EXPECT_EQ(later->text(), "{}");
+
+    // A loaded asset is answered from memory; once unloaded, the folder is asked again and a file
+    // that changed its extension meanwhile is found.
+    std::filesystem::remove(folder_.path() / "Texts/later.json");
+    folder_.Write("Texts/later.txt", "moved");
+    EXPECT_EQ(Resources::Load<TextAsset>("Texts/later"), later);
+    EXPECT_GE(Resources::UnloadUnusedAssets(), 1u);
+    const TextAsset* moved = Resources::Load<TextAsset>("Texts/later");
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->text(), "moved");
 }
 
 // A behaviour whose routine waits for an asynchronous load and notes the frame it resumed in.
