@@ -141,7 +141,7 @@ def make_node(index, estate, mats):
     elif index in CHANCE:
         comp = "FbBoardNode_Chance"
         tile.append(box("Slab", [0, -0.1, 0], [sx, 0.2, sz], mats["chance"]))
-        tile.append(text("Name", local(0, 0, run, outer, 0.01), yaw, "황금열쇠", 0.5, white))
+        tile.append(text("Name", local(0, 0, run, outer, 0.01), yaw, "황금열쇠", 0.62, white))
     else:
         comp = "FbBoardNode_Estate"
         tile.append(box("Slab", [0, -0.1, 0], [sx, 0.2, sz], mats["tile"]))
@@ -151,8 +151,9 @@ def make_node(index, estate, mats):
         tile.append(box("Band", local(0, band_v, run, outer, 0.005), [bx, 0.01, bz], mats[estate["Rank"]]))
         # Long names shrink to stay on the tile (about five characters fit at full size).
         # The middle of the tile is left free for the owner's marker (see make_small_templates).
-        name_size = round(min(0.62, 0.62 * 5 / max(1, len(estate["Name"]))), 3)
-        tile.append(text("Name", local(0, 0.3, run, outer, 0.012), yaw, estate["Name"], name_size, white))
+        # Short names are drawn large (the place is what the pupil learns); longer ones shrink to fit.
+        name_size = round(min(0.9, 0.62 * 5 / max(1, len(estate["Name"]))), 3)
+        tile.append(text("Name", local(0, 0.33, run, outer, 0.012), yaw, estate["Name"], name_size, white))
         tile.append(text("Price", local(0, -0.3, run, outer, 0.012), yaw, won(int(estate["Buy"])), 0.42,
                          [0.3, 0.3, 0.3, 1]))
         # The buildings, hidden until built; the builder's colour tints them.
@@ -285,7 +286,7 @@ def make_small_templates(mats):
     # along the marker's own -y, which brings it to the middle of the tile on every side, between
     # the estate's name and its price.
     marker = {"name": "Marker", "children": [
-        {"name": "Flag", "transform": {"position": [0, -0.5, 0], "euler": [180, 0, 0], "scale": [0.5, 0.5, 0.5]},
+        {"name": "Flag", "transform": {"position": [0, -0.5, 0], "euler": [180, 0, 0], "scale": [0.42, 0.42, 0.42]},
          "components": [{"type": "Engine::SpriteRenderer",
                          "fields": {"sprite": {"asset": "Board/Marker"}, "sortingOrder": 2}}]}]}
     write_json(os.path.join(RES, "Prefabs", "Board", "Marker.prefab"),
