@@ -44,10 +44,12 @@ PAWNS = [("Red", [0.898, 0.224, 0.208, 1], "Sphere"), ("Blue", [0.118, 0.533, 0.
          ("Green", [0.263, 0.627, 0.278, 1], "Cone"), ("Yellow", [0.992, 0.847, 0.208, 1], "Diamond")]
 PAWN_OFFSETS = [(-0.3, 0.3), (0.3, 0.3), (-0.3, -0.3), (0.3, -0.3)]
 # The board camera of the game scene (resources/Scenes/Main.scene) looks down at 58 degrees from
-# the start corner's side, so the board stands as a diamond between the corner panels. The dice's
-# presentation anchors lie 8 units in front of it, side by side, turned as it is.
-CAMERA_POSITION = [8.6, 18.91, 8.6]
-CAMERA_EULER = [58, 225, 0]
+# beyond the vacation corner, so the board stands as a diamond between the corner panels with the
+# start corner on the right, clear of the roll button, and the pawns' first side coming towards
+# the viewer. The dice's presentation anchors lie 8 units in front of it, side by side, turned as
+# it is.
+CAMERA_POSITION = [8.6, 18.91, -8.6]
+CAMERA_EULER = [58, 315, 0]
 
 
 def _front_anchors():
