@@ -103,17 +103,9 @@ void Canvas::UpdateLayout() {
         return;
     }
     if (isRootCanvas()) {
-        const LayoutKey key{Runtime::StructureVersion(),
-                            0,
-                            Screen::width(),
-                            Screen::height(),
-                            scaleMode,
-                            scaleFactorSetting,
-                            referenceResolution,
-                            matchWidthOrHeight};
-        LayoutKey laid = layoutKey_;
-        laid.chainStamp = 0;
-        if (laidOut_ && laid == key && rect->ChainStamp() == layoutKey_.chainStamp) {
+        const LayoutKey key{Runtime::StructureVersion(), Screen::width(),     Screen::height(),  scaleMode,
+                            scaleFactorSetting,          referenceResolution, matchWidthOrHeight};
+        if (laidOut_ && key == layoutKey_ && rect->ChainStamp() == layoutChainStamp_) {
             return;  // nothing the pass reads has changed: every anchor below is in place
         }
         const float width = static_cast<float>(std::max(Screen::width(), 1));
@@ -145,7 +137,7 @@ void Canvas::UpdateLayout() {
         rect->applied_ = false;
         rect->ApplySubtree();
         layoutKey_ = key;
-        layoutKey_.chainStamp = rect->ChainStamp();
+        layoutChainStamp_ = rect->ChainStamp();
         laidOut_ = true;
         return;
     } else if (const Canvas* parent = rect->sceneObject()->parent()

@@ -80,7 +80,6 @@ private:
     /// a rectangle's setters apply their own subtree at once.
     struct LayoutKey {
         std::uint64_t structureVersion = 0;
-        std::uint64_t chainStamp = 0;
         int screenWidth = 0;
         int screenHeight = 0;
         CanvasScaleMode scaleMode = CanvasScaleMode::ConstantPixelSize;
@@ -91,6 +90,7 @@ private:
     };
     bool laidOut_ = false;
     LayoutKey layoutKey_;
+    std::uint64_t layoutChainStamp_ = 0;
 
     BOOST_DESCRIBE_CLASS(Canvas, (Behaviour),
                          (sortingOrder, scaleMode, scaleFactorSetting, referenceResolution,
