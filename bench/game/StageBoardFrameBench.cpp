@@ -1,12 +1,8 @@
 // One windowed frame of the real stage-1 board (the shipped game scene with the heads-up window,
 // a match under way) at 1280 x 720 on the machine's GL, waited on until the GPU is done, against
 // the 16.7 ms budget of a 60 Hz frame.
-#include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <string>
-
-#include <epoxy/gl.h>
 
 #include "bench/platform/OffscreenHost.h"
 #include "framework/shell/KSceneManager.h"
@@ -21,8 +17,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-constexpr auto kBudget = std::chrono::microseconds(16667);
 
 void Render_StageBoardFrame(benchmark::State& state) {
     Engine::ScopedLogCapture quiet;
@@ -45,24 +39,12 @@ void Render_StageBoardFrame(benchmark::State& state) {
         "bench");
     // The match begins: the computer pawns wait for the pupil's roll, the dice lie on the table.
     host->RunFrames(120);
-    if (const char* picture = std::getenv("PENNYROAD_BENCH_PICTURE"); picture && *picture) {
-        std::string error;
-        host->SaveScreenshot(picture, error);
-    }
-    glFinish();
-    for (auto _ : state) {
-        host->RunFrame();
-        glFinish();
-    }
+    BenchScenes::MeasureFrames(*host, state);
 }
 BENCHMARK(Render_StageBoardFrame)->Unit(benchmark::kMillisecond);
 
 void Render_StageBoardFrame_Reference(benchmark::State& state) {
-    for (auto _ : state) {
-        const auto until = std::chrono::steady_clock::now() + kBudget;
-        while (std::chrono::steady_clock::now() < until) {
-        }
-    }
+    BenchScenes::SpendFrameBudget(state);
 }
 BENCHMARK(Render_StageBoardFrame_Reference)->Unit(benchmark::kMillisecond);
 
