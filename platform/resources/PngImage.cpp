@@ -18,6 +18,8 @@ namespace Engine {
 
 namespace {
 
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
 std::uint32_t BigEndian32(const std::uint8_t* at) {
     return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) | at[3];
 }
@@ -31,7 +33,6 @@ std::vector<std::uint8_t> CheckedChunks(std::span<const std::uint8_t> bytes) {
     constexpr std::size_t kSignature = 8;
     constexpr std::size_t kChunkFrame = 12;  // length, type and CRC
     std::vector<std::uint8_t> kept;
-    static constexpr std::uint8_t kPngSignature[kSignature] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() < kSignature || std::memcmp(bytes.data(), kPngSignature, kSignature) != 0)
         return kept;  // not a PNG at all: the decoder says so
     std::size_t at = kSignature;
@@ -62,17 +63,19 @@ PngImage::Info PngImage::Inspect(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) {
         throw std::runtime_error("the file is empty");
     }
-    static constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), kPngSignature, 8) != 0) {
+    if (bytes.size() < sizeof kPngSignature ||
+        std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) != 0) {
         throw std::runtime_error("not a readable PNG (not a PNG file)");
     }
-    CheckedChunks(bytes);  // every chunk lies inside the file
     Info info;
     bool header = false;
     bool data = false;
     for (std::size_t at = 8; at + 8 <= bytes.size();) {
         const std::uint32_t length = BigEndian32(bytes.data() + at);
         const std::uint8_t* type = bytes.data() + at + 4;
+        if (bytes.size() - at < 12 || length > bytes.size() - at - 12) {
+            throw std::runtime_error("not a readable PNG (a chunk runs past the end of the file)");
+        }
         if (!header) {
             if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) {
                 throw std::runtime_error("not a readable PNG (it does not begin with an image header)");
