@@ -10,6 +10,7 @@
 #include <shared_mutex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
@@ -263,13 +264,7 @@ public:
             }
             if (sent == bytes.size() && keep) {
                 // Done: the io thread is already reading the next request.
-                std::function<void()> next;
-                {
-                    std::lock_guard lock(mutex_);
-                    owner_ = Owner::None;
-                    deadline_ = After(shared_.options.readTimeout);
-                    next = std::move(next_);
-                }
+                std::function<void()> next = HandBack();
                 if (next)
                     asio::post(stream_.get_executor(), [self = Self(), next = std::move(next)] { next(); });
                 return;
@@ -605,20 +600,22 @@ private:
         });
     }
 
+    /// An answer is out and the connection stays: nobody owns it any more, the next request's time
+    /// counts from now, and the io thread work that waited for the answer is handed back to run.
+    std::function<void()> HandBack() {
+        std::lock_guard lock(mutex_);
+        owner_ = Owner::None;
+        deadline_ = After(shared_.options.readTimeout);
+        return std::exchange(next_, nullptr);
+    }
+
     /// Io thread: an answer is out.
     void AfterWrite(bool keep) {
         if (closed_)
             return;
         if (!keep)
             return Shutdown();
-        std::function<void()> next;
-        {
-            std::lock_guard lock(mutex_);
-            owner_ = Owner::None;
-            // The next request's time counts from the end of this answer.
-            deadline_ = After(shared_.options.readTimeout);
-            next = std::move(next_);
-        }
+        std::function<void()> next = HandBack();
         if (next)
             next();
         else if (!reading_)

@@ -93,7 +93,7 @@ void FbDice::Throw() {
     transform()->SetRotation(Engine::Random::rotation());
 }
 
-int FbDice::ReadValue() const {
+const FbDiceSide* FbDice::LowestSide() const {
     const FbDiceSide* lowest = nullptr;
     float lowestY = 0;
     for (const FbDiceSide* side : _diceSides) {
@@ -103,19 +103,16 @@ int FbDice::ReadValue() const {
             lowestY = y;
         }
     }
+    return lowest;
+}
+
+int FbDice::ReadValue() const {
+    const FbDiceSide* lowest = LowestSide();
     return lowest ? lowest->Value : 0;
 }
 
 bool FbDice::IsTilted() const {
-    const FbDiceSide* lowest = nullptr;
-    float lowestY = 0;
-    for (const FbDiceSide* side : _diceSides) {
-        const float y = side->transform()->position().y;
-        if (!lowest || y < lowestY) {
-            lowest = side;
-            lowestY = y;
-        }
-    }
+    const FbDiceSide* lowest = LowestSide();
     if (!lowest) {
         return false;
     }

@@ -74,6 +74,8 @@ private:
     void Awake() override;
     void Update() override;
     void Throw();
+    /// The side marker lowest in the world (the first among equal heights), null without markers.
+    const FbDiceSide* LowestSide() const;
     /// The die has settled tilted, not flat on a face.
     bool IsTilted() const;
     bool OffTable() const;
