@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "game/board/FbBase.h"
-#include "game/board/FbTableError.h"
-#include "game/screens/FbDataInfo_Estate.h"
-#include "game/screens/FbDataInfo_Quiz.h"
+#include "game/core/FbBase.h"
+#include "game/core/FbDataInfo_Estate.h"
+#include "game/core/FbDataInfo_Quiz.h"
+#include "game/core/FbTableError.h"
 #include "platform/resources/TextAsset.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "game/autoplay/FbAutoPlayer.h"
 #include "game/board/FbBoardGame.h"
-#include "game/screens/FbAutoPlayer.h"
 #include "platform/core/Time.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"

@@ -6,8 +6,8 @@
 
 #include "bench/platform/OffscreenHost.h"
 #include "framework/shell/KSceneManager.h"
-#include "game/board/FbNetDataCenter.h"
-#include "game/board/FbScene_BoardGame.h"
+#include "game/core/FbNetDataCenter.h"
+#include "game/scenes/FbScene_BoardGame.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/math/Random.h"
 #include "platform/resources/Resources.h"

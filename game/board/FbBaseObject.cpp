@@ -1,7 +1,7 @@
 #include "game/board/FbBaseObject.h"
 
-#include "game/board/FbRoot.h"
-#include "game/board/FbScene_BoardGame.h"
+#include "game/scenes/FbRoot.h"
+#include "game/scenes/FbScene_BoardGame.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/scene/Transform.h"
 

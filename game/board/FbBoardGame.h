@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "game/board/FbBaseObject.h"
-#include "game/board/eBoardGameState.h"
-#include "game/board/eBoardNodeType.h"
-#include "game/board/ePlayerCommand.h"
-#include "game/screens/FbDataInfo_Estate.h"
+#include "game/core/FbDataInfo_Estate.h"
+#include "game/core/eBoardGameState.h"
+#include "game/core/eBoardNodeType.h"
+#include "game/core/ePlayerCommand.h"
 #include "platform/math/Vector3.h"
 #include "platform/reflect/ReflectDeclare.h"
 #include "platform/routines/Routine.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/board/FbBaseObject.h"
-#include "game/board/eBoardNodeType.h"
+#include "game/core/eBoardNodeType.h"
 #include "platform/math/Vector3.h"
 #include "platform/reflect/ReflectDeclare.h"
 #include "platform/scene/Ref.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/board/FbBaseObject.h"
-#include "game/board/eBoardNodeType.h"
+#include "game/core/eBoardNodeType.h"
 #include "platform/math/Color.h"
 #include "platform/reflect/ReflectDeclare.h"
 #include "platform/routines/Routine.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/board/FbBaseObject.h"
-#include "game/board/eItemType.h"
+#include "game/core/eItemType.h"
 #include "platform/reflect/ReflectDeclare.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/board/FbBaseObject.h"
-#include "game/board/eItemType.h"
+#include "game/core/eItemType.h"
 #include "platform/reflect/ReflectDeclare.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"

@@ -5,9 +5,9 @@
 
 #include "framework/shell/KLogger.h"
 #include "framework/shell/KSoundManager.h"
-#include "game/board/FbBase.h"
 #include "game/board/FbBoardGame.h"
-#include "game/board/FbRoot.h"
+#include "game/core/FbBase.h"
+#include "game/scenes/FbRoot.h"
 #include "game/screens/FbWindow_RealEstate.h"
 #include "platform/math/Random.h"
 #include "platform/reflect/Reflect.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "game/board/FbBaseObject.h"
-#include "game/board/nodes/eEstateWindowType.h"
-#include "game/screens/FbDataInfo_Quiz.h"
+#include "game/core/FbDataInfo_Quiz.h"
+#include "game/core/eEstateWindowType.h"
 #include "platform/reflect/ReflectDeclare.h"
 #include "platform/routines/Routine.h"
 #include "platform/routines/RoutineHandle.h"

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "framework/shell/KLogger.h"
-#include "game/board/FbBase.h"
 #include "game/board/FbBoardGame.h"
 #include "game/board/FbPlayer.h"
 #include "game/board/nodes/FbBoardNode_Estate.h"
+#include "game/core/FbBase.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/reflect/TypeOf.h"
 #include "platform/resources/Resources.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "game/board/FbBaseObject.h"
-#include "game/board/nodes/eEstateWindowType.h"
-#include "game/screens/FbDataInfo_Estate.h"
+#include "game/core/FbDataInfo_Estate.h"
+#include "game/core/eEstateWindowType.h"
 #include "platform/reflect/ReflectDeclare.h"
 #include "platform/resources/Sprite.h"
 #include "platform/scene/Ref.h"

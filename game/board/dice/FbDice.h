@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/board/dice/FbDiceSide.h"
-#include "game/board/dice/eDiceState.h"
+#include "game/core/eDiceState.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/reflect/ReflectDeclare.h"

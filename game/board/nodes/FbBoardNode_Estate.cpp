@@ -5,7 +5,7 @@
 #include "framework/data/KDataInfo.h"
 #include "game/board/FbBoardGame.h"
 #include "game/board/FbPlayer.h"
-#include "game/board/FbRoot.h"
+#include "game/scenes/FbRoot.h"
 #include "game/screens/FbWindow_Quiz.h"
 #include "game/screens/FbWindow_RealEstate.h"
 #include "platform/reflect/Reflect.h"

@@ -6,7 +6,7 @@
 #include <boost/describe/enum.hpp>
 
 #include "game/board/FbBoardNode.h"
-#include "game/screens/FbDataInfo_Estate.h"
+#include "game/core/FbDataInfo_Estate.h"
 #include "platform/reflect/ReflectDeclare.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Ref.h"

@@ -1,9 +1,9 @@
 #include <memory>
 
 #include "framework/data/KNetData.h"
-#include "game/board/FbNetData_GameState.h"
-#include "game/board/FbNetData_Inventory.h"
-#include "game/board/FbNetData_Item.h"
+#include "game/core/FbNetData_GameState.h"
+#include "game/core/FbNetData_Inventory.h"
+#include "game/core/FbNetData_Item.h"
 #include "platform/io/BinaryReader.h"
 #include "platform/io/BinaryWriter.h"
 #include "platform/reflect/ReflectError.h"

@@ -5,7 +5,7 @@
 #include "game/board/FbBoardGame.h"
 #include "game/board/FbBoardNode.h"
 #include "game/board/FbPlayer.h"
-#include "game/screens/FbDataInfo_Estate.h"
+#include "game/core/FbDataInfo_Estate.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/resources/Resources.h"

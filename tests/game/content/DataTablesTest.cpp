@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "game/board/FbBase.h"
-#include "game/board/eBoardNodeType.h"
-#include "game/board/eEstateRank.h"
-#include "game/screens/FbDataInfo_Estate.h"
-#include "game/screens/FbDataInfo_Quiz.h"
+#include "game/core/FbBase.h"
+#include "game/core/FbDataInfo_Estate.h"
+#include "game/core/FbDataInfo_Quiz.h"
+#include "game/core/eBoardNodeType.h"
+#include "game/core/eEstateRank.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/resources/Resources.h"

@@ -7,9 +7,9 @@
 #include <system_error>
 #include <vector>
 
-#include "game/board/FbBase.h"
-#include "game/board/eEstateRank.h"
-#include "game/screens/FbDataInfo_Estate.h"
+#include "game/core/FbBase.h"
+#include "game/core/FbDataInfo_Estate.h"
+#include "game/core/eEstateRank.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/resources/Resources.h"

@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "game/screens/FbAutoPlayer.h"
-#include "game/screens/FbScene_Lobby.h"
+#include "game/autoplay/FbAutoPlayer.h"
+#include "game/scenes/FbScene_Lobby.h"
 #include "platform/scene/Object.h"
 #include "tests/game/screens/MatchTestScene.h"
 

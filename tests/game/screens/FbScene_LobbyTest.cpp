@@ -2,8 +2,8 @@
 
 #include "framework/shell/KScene.h"
 #include "framework/shell/KSoundManager.h"
-#include "game/board/FbRoot.h"
-#include "game/screens/FbScene_Lobby.h"
+#include "game/scenes/FbRoot.h"
+#include "game/scenes/FbScene_Lobby.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"

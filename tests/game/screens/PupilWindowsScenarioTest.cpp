@@ -1,12 +1,12 @@
 #include <string>
 #include <vector>
 
-#include "game/board/FbBase.h"
 #include "game/board/dice/FbDiceManager.h"
 #include "game/board/nodes/FbBoardNode_Chance.h"
 #include "game/board/nodes/FbBoardNode_Estate.h"
 #include "game/board/nodes/FbBoardNode_Saving.h"
-#include "game/screens/FbScene_Lobby.h"
+#include "game/core/FbBase.h"
+#include "game/scenes/FbScene_Lobby.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Time.h"
 #include "tests/game/screens/MatchTestScene.h"

@@ -6,8 +6,8 @@
 #include <boost/describe/class.hpp>
 
 #include "framework/data/KNetData.h"
-#include "game/board/FbNetData_Item.h"
-#include "game/board/FbNetData_Product.h"
+#include "game/core/FbNetData_Item.h"
+#include "game/core/FbNetData_Product.h"
 #include "platform/reflect/ReflectDeclare.h"
 
 namespace Oskel::Pennyroad {

@@ -1,4 +1,4 @@
-#include "game/board/FbNetDataCenter.h"
+#include "game/core/FbNetDataCenter.h"
 
 namespace Oskel::Pennyroad {
 

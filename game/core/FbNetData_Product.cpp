@@ -1,4 +1,4 @@
-#include "game/board/FbNetData_Product.h"
+#include "game/core/FbNetData_Product.h"
 
 #include "platform/reflect/Reflect.h"
 

@@ -1,4 +1,4 @@
-#include "game/screens/FbDataInfo_Quiz.h"
+#include "game/core/FbDataInfo_Quiz.h"
 
 #include "platform/reflect/Reflect.h"
 

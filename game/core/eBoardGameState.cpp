@@ -1,4 +1,4 @@
-#include "game/board/eBoardGameState.h"
+#include "game/core/eBoardGameState.h"
 
 #include "platform/reflect/Reflect.h"
 

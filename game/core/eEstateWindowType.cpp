@@ -1,4 +1,4 @@
-#include "game/board/nodes/eEstateWindowType.h"
+#include "game/core/eEstateWindowType.h"
 
 #include "platform/reflect/Reflect.h"
 

@@ -1,8 +1,8 @@
-#include "game/board/FbBase.h"
+#include "game/core/FbBase.h"
 
 #include <cstdint>
 
-#include "game/board/FbTableError.h"
+#include "game/core/FbTableError.h"
 #include "platform/reflect/EnumInfo.h"
 #include "platform/reflect/FieldInfo.h"
 #include "platform/reflect/TypeInfo.h"

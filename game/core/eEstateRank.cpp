@@ -1,4 +1,4 @@
-#include "game/board/eEstateRank.h"
+#include "game/core/eEstateRank.h"
 
 #include "platform/reflect/Reflect.h"
 

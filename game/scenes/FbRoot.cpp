@@ -1,9 +1,9 @@
-#include "game/board/FbRoot.h"
+#include "game/scenes/FbRoot.h"
 
 #include "framework/shell/KLogger.h"
 #include "framework/shell/KWindowManager.h"
 #include "framework/util/KUtil.h"
-#include "game/board/FbNetDataCenter.h"
+#include "game/core/FbNetDataCenter.h"
 #include "platform/reflect/Reflect.h"
 
 ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbRoot::NManager);

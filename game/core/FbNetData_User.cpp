@@ -1,4 +1,4 @@
-#include "game/board/FbNetData_User.h"
+#include "game/core/FbNetData_User.h"
 
 #include "platform/reflect/Reflect.h"
 

@@ -1,4 +1,4 @@
-#include "game/screens/FbAutoPlayer.h"
+#include "game/autoplay/FbAutoPlayer.h"
 
 #include <algorithm>
 #include <vector>
@@ -9,13 +9,13 @@
 #include "game/board/FbBoardGame.h"
 #include "game/board/FbBoardNode.h"
 #include "game/board/FbEffectLine.h"
-#include "game/board/FbNetDataCenter.h"
 #include "game/board/FbPlayer.h"
-#include "game/board/FbRoot.h"
-#include "game/board/FbScene_BoardGame.h"
-#include "game/board/eBoardGameState.h"
+#include "game/core/FbNetDataCenter.h"
+#include "game/core/eBoardGameState.h"
+#include "game/scenes/FbRoot.h"
+#include "game/scenes/FbScene_BoardGame.h"
+#include "game/scenes/FbScene_Lobby.h"
 #include "game/screens/FbClickBinding.h"
-#include "game/screens/FbScene_Lobby.h"
 #include "game/screens/FbWindow_BoardGame.h"
 #include "game/screens/FbWindow_Chance.h"
 #include "game/screens/FbWindow_Event.h"

@@ -1,4 +1,4 @@
-#include "game/screens/FbScene_Lobby.h"
+#include "game/scenes/FbScene_Lobby.h"
 
 #include "framework/shell/KSoundManager.h"
 #include "platform/reflect/Reflect.h"

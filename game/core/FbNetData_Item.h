@@ -4,8 +4,8 @@
 
 #include <boost/describe/class.hpp>
 
-#include "game/board/FbNetData.h"
-#include "game/board/eItemType.h"
+#include "game/core/FbNetData.h"
+#include "game/core/eItemType.h"
 #include "platform/reflect/ReflectDeclare.h"
 
 namespace Oskel::Pennyroad {

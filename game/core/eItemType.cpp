@@ -1,4 +1,4 @@
-#include "game/board/eItemType.h"
+#include "game/core/eItemType.h"
 
 #include "platform/reflect/Reflect.h"
 

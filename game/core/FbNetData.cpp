@@ -1,4 +1,4 @@
-#include "game/board/FbNetData.h"
+#include "game/core/FbNetData.h"
 
 #include "platform/reflect/Reflect.h"
 

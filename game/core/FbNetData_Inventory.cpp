@@ -1,4 +1,4 @@
-#include "game/board/FbNetData_Inventory.h"
+#include "game/core/FbNetData_Inventory.h"
 
 #include "platform/reflect/Reflect.h"
 

@@ -1,4 +1,4 @@
-#include "game/screens/FbDataInfo_Estate.h"
+#include "game/core/FbDataInfo_Estate.h"
 
 #include "platform/reflect/Reflect.h"
 

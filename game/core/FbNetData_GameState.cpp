@@ -1,4 +1,4 @@
-#include "game/board/FbNetData_GameState.h"
+#include "game/core/FbNetData_GameState.h"
 
 #include "platform/reflect/Reflect.h"
 

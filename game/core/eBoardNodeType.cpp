@@ -1,4 +1,4 @@
-#include "game/board/eBoardNodeType.h"
+#include "game/core/eBoardNodeType.h"
 
 #include "platform/reflect/Reflect.h"
 

@@ -2,7 +2,7 @@
 
 #include <boost/describe/class.hpp>
 
-#include "game/board/FbNetData.h"
+#include "game/core/FbNetData.h"
 #include "platform/reflect/ReflectDeclare.h"
 
 namespace Oskel::Pennyroad {

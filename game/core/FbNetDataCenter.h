@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/board/FbNetData_GameState.h"
-#include "game/board/FbNetData_Inventory.h"
-#include "game/board/FbNetData_User.h"
+#include "game/core/FbNetData_GameState.h"
+#include "game/core/FbNetData_Inventory.h"
+#include "game/core/FbNetData_User.h"
 
 namespace Oskel::Pennyroad {
 

@@ -1,4 +1,4 @@
-#include "game/board/ePlayerCommand.h"
+#include "game/core/ePlayerCommand.h"
 
 #include "platform/reflect/Reflect.h"
 

@@ -1,4 +1,4 @@
-#include "game/board/dice/eDiceState.h"
+#include "game/core/eDiceState.h"
 
 #include "platform/reflect/Reflect.h"
 

@@ -5,8 +5,8 @@
 #include <boost/describe/class.hpp>
 
 #include "framework/data/KDataInfo.h"
-#include "game/board/eBoardNodeType.h"
-#include "game/board/eEstateRank.h"
+#include "game/core/eBoardNodeType.h"
+#include "game/core/eEstateRank.h"
 #include "platform/reflect/ReflectDeclare.h"
 #include "platform/scene/Ref.h"
 

@@ -1,4 +1,4 @@
-#include "game/board/FbBoardNode_Start.h"
+#include "game/board/nodes/FbBoardNode_Start.h"
 
 #include "game/board/FbPlayer.h"
 #include "platform/reflect/Reflect.h"

@@ -1,4 +1,4 @@
-#include "game/board/FbNetData_Item.h"
+#include "game/core/FbNetData_Item.h"
 
 #include "platform/reflect/Reflect.h"
 
