@@ -10,6 +10,9 @@ set(layers platform framework school game apps)
 set(platform_folders
   log text reflect core math io json xml tasks routines scene scenefile resources input font
   physics audio web camera render ui tweens gl host window)
+# The game's folders: the records and rules both sides read, the match, its windows, the scenes
+# that put the match and the windows together, and the built-in pupil that plays through them.
+set(game_folders core board screens scenes autoplay)
 
 if(NOT ROOT)
   message(FATAL_ERROR "CheckLayering: pass -DROOT=<source dir>")
@@ -41,22 +44,28 @@ foreach(layer IN LISTS layers)
   endforeach()
 endforeach()
 
-# The engine's own folders. A folder missing from the list is an error too: its place must be
-# chosen when it is made.
-file(GLOB children RELATIVE "${ROOT}/platform" "${ROOT}/platform/*")
-foreach(folder IN LISTS children)
-  if(IS_DIRECTORY "${ROOT}/platform/${folder}")
-    list(FIND platform_folders "${folder}" index)
-    if(index EQUAL -1)
-      list(APPEND violations "platform/${folder}: not in the folder order of cmake/CheckLayering.cmake")
-      continue()
+# The folders of one layer, in their order. A folder missing from the order is an error too: its
+# place must be chosen when it is made.
+function(check_folders layer order)
+  file(GLOB children RELATIVE "${ROOT}/${layer}" "${ROOT}/${layer}/*")
+  foreach(folder IN LISTS children)
+    if(IS_DIRECTORY "${ROOT}/${layer}/${folder}")
+      list(FIND order "${folder}" index)
+      if(index EQUAL -1)
+        list(APPEND violations "${layer}/${folder}: not in the folder order of cmake/CheckLayering.cmake")
+        continue()
+      endif()
+      file(GLOB_RECURSE files "${ROOT}/${layer}/${folder}/*.h" "${ROOT}/${layer}/${folder}/*.cpp")
+      foreach(file IN LISTS files)
+        check_includes("${file}" ${index} "${order}" "${layer}/")
+      endforeach()
     endif()
-    file(GLOB_RECURSE files "${ROOT}/platform/${folder}/*.h" "${ROOT}/platform/${folder}/*.cpp")
-    foreach(file IN LISTS files)
-      check_includes("${file}" ${index} "${platform_folders}" "platform/")
-    endforeach()
-  endif()
-endforeach()
+  endforeach()
+  set(violations "${violations}" PARENT_SCOPE)
+endfunction()
+
+check_folders(platform "${platform_folders}")
+check_folders(game "${game_folders}")
 
 if(violations)
   list(JOIN violations "\n  " shown)

@@ -18,6 +18,7 @@
 #include "framework/shell/KLogger.h"
 #include "framework/shell/KSceneManager.h"
 #include "game/autoplay/FbAutoPlayer.h"
+#include "game/autoplay/FbMatchReport.h"
 #include "game/board/FbBoardGame.h"
 #include "game/core/FbNetDataCenter.h"
 #include "game/scenes/FbRoot.h"
@@ -168,7 +169,7 @@ int main(int argc, char** argv) {
         Oskel::Pennyroad::FbAutoPlayer::Install(
             seed, 0, [&matchEnded](const Oskel::Pennyroad::FbBoardGame& game) {
                 matchEnded = true;
-                std::printf("autoplay result: %s\n", Oskel::Pennyroad::FbAutoPlayer::Describe(game).c_str());
+                std::printf("autoplay result: %s\n", Oskel::Pennyroad::FbMatchReport::Describe(game).c_str());
                 std::fflush(stdout);
                 Engine::Application::Quit();
             });
@@ -178,7 +179,7 @@ int main(int argc, char** argv) {
         // The teacher's view of a headless match: one line per roll, then the ranking.
         Oskel::Pennyroad::FbBoardGame::TurnReport = [](const Oskel::Pennyroad::FbBoardGame&,
                                                        const Oskel::Pennyroad::FbTurnRecord& record) {
-            std::printf("%s\n", Oskel::Pennyroad::FbBoardGame::DescribeRecord(record).c_str());
+            std::printf("%s\n", record.Describe().c_str());
             std::fflush(stdout);
         };
     }

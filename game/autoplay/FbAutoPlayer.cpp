@@ -6,11 +6,13 @@
 #include "framework/shell/KLogger.h"
 #include "framework/shell/KScene.h"
 #include "framework/shell/KSceneManager.h"
+#include "game/autoplay/FbMatchReport.h"
 #include "game/board/FbBoardGame.h"
 #include "game/board/FbBoardNode.h"
 #include "game/board/FbEffectLine.h"
 #include "game/board/FbPlayer.h"
 #include "game/core/FbNetDataCenter.h"
+#include "game/core/FbRules.h"
 #include "game/core/eBoardGameState.h"
 #include "game/scenes/FbRoot.h"
 #include "game/scenes/FbScene_BoardGame.h"
@@ -33,9 +35,6 @@ ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbAutoPlayer);
 
 namespace Oskel::Pennyroad {
 namespace {
-
-/// The travel corner, which a travel pick never takes.
-constexpr int kTravelNode = 24;
 
 bool Shown(const Engine::Ref<Engine::SceneObject>& object) {
     return object && object->activeInHierarchy();
@@ -68,97 +67,6 @@ FbAutoPlayer* FbAutoPlayer::Install(std::uint32_t seed, int stage,
     pupil->Stage = stage;
     pupil->OnMatchEnd = std::move(onMatchEnd);
     return pupil;
-}
-
-std::vector<std::string> FbAutoPlayer::FindProblems(const FbBoardGame& game) {
-    std::vector<std::string> problems;
-    const std::vector<FbPlayer*> players = game.Players();
-    for (std::size_t k = 0; k < players.size(); ++k) {
-        const FbPlayer* player = players[k];
-        if (!player) {
-            continue;
-        }
-        const std::string who = "pawn " + std::to_string(k + 1);
-        if (player->CurrentMoney() < 0) {
-            problems.push_back(who + " has " + std::to_string(player->CurrentMoney()) + " won");
-        }
-        for (const FbBoardNode* node : player->Capitals()) {
-            if (!node || node->Owner() != player) {
-                problems.push_back(who + " lists square " + std::to_string(node ? node->NodeIndex() : -1) +
-                                   " that it does not own");
-            }
-        }
-    }
-    for (const FbBoardNode* node : game.GetNodes()) {
-        if (!node) {
-            continue;
-        }
-        const std::string square = "square " + std::to_string(node->NodeIndex());
-        const FbPlayer* owner = node->Owner();
-        if (owner) {
-            const std::vector<FbBoardNode*> capitals = owner->Capitals();
-            if (std::find(capitals.begin(), capitals.end(), node) == capitals.end()) {
-                problems.push_back(square + " is owned by a pawn that does not list it");
-            }
-        }
-        const bool outlined = node->GetComponentInChildren<FbEffectLine>(true) != nullptr;
-        if (outlined != (owner != nullptr)) {
-            problems.push_back(square + (owner ? " is owned but has no ownership outline"
-                                               : " has an ownership outline but no owner"));
-        }
-        if (node->BuildingCount() > 0 && !owner) {
-            problems.push_back(square + " has buildings but no owner");
-        }
-    }
-    return problems;
-}
-
-std::string FbAutoPlayer::EndReason(const FbBoardGame& game) {
-    const FbPlayer* pupil = game.MyPlayer();
-    if (pupil && pupil->IsGameOver()) {
-        return "pupil out";
-    }
-    return game.GameOverPlayerCount() > 2 ? "pawns out" : "turn limit";
-}
-
-int FbAutoPlayer::PupilPlace(const FbBoardGame& game) {
-    const FbPlayer* pupil = game.MyPlayer();
-    if (!pupil) {
-        return 0;
-    }
-    // The result's ranking: every pawn by money, richest first, equal money in turn order.
-    int place = 1;
-    bool beforePupil = true;
-    for (const FbPlayer* other : game.Players()) {
-        if (other == pupil) {
-            beforePupil = false;
-            continue;
-        }
-        if (other && (other->CurrentMoney() > pupil->CurrentMoney() ||
-                      (beforePupil && other->CurrentMoney() == pupil->CurrentMoney()))) {
-            ++place;
-        }
-    }
-    return place;
-}
-
-bool FbAutoPlayer::PupilWon(const FbBoardGame& game) {
-    const FbPlayer* pupil = game.MyPlayer();
-    return pupil && !pupil->IsGameOver() && PupilPlace(game) == 1;
-}
-
-std::string FbAutoPlayer::Describe(const FbBoardGame& game) {
-    const FbPlayer* pupil = game.MyPlayer();
-    std::string money;
-    for (const FbPlayer* player : game.Players()) {
-        money += (money.empty() ? "" : " ") + std::to_string(player ? player->CurrentMoney() : 0) +
-                 (player && player->IsGameOver() ? "(out)" : "");
-    }
-    return "stage " + std::to_string(game.Stage()) + ", turns " + std::to_string(game.Turn()) +
-           ", ended by " + EndReason(game) + ", pupil " + (PupilWon(game) ? "won" : "lost") + ", place " +
-           std::to_string(PupilPlace(game)) + "/" + std::to_string(game.PlayerCount()) + ", pupil money " +
-           std::to_string(pupil ? pupil->CurrentMoney() : 0) + ", correct answers " +
-           std::to_string(game._correct_count) + ", money [" + money + "]";
 }
 
 void FbAutoPlayer::Awake() {
@@ -212,7 +120,7 @@ void FbAutoPlayer::Update() {
     if (game->GameState() == eBoardGameState::Result) {
         if (reported_ != game) {
             reported_ = game;
-            for (const std::string& problem : FindProblems(*game)) {
+            for (const std::string& problem : FbMatchReport::FindProblems(*game)) {
                 KLogger::WriteError("[AutoPlay] {0}", {problem});
             }
             if (OnMatchEnd) {
@@ -340,8 +248,8 @@ bool FbAutoPlayer::ActOnTravel(FbBoardGame& game) {
     if (!camera || game.NodeCount() < 2) {
         return false;
     }
-    int index = kTravelNode;
-    while (index == kTravelNode || index >= game.NodeCount()) {
+    int index = FbRules::kTravelSquare;
+    while (index == FbRules::kTravelSquare || index >= game.NodeCount()) {
         index = std::uniform_int_distribution<int>(0, game.NodeCount() - 1)(random_);
     }
     FbBoardNode* node = game.GetNode(index);

@@ -53,20 +53,6 @@ public:
     /// Adds a pupil to the running scene, seeded, picking `stage` from the lobby.
     static FbAutoPlayer* Install(std::uint32_t seed, int stage,
                                  std::function<void(const FbBoardGame&)> onMatchEnd);
-    /// One line on how a finished match went: stage, turns, how it ended, the pupil's place and money.
-    static std::string Describe(const FbBoardGame& game);
-    /// What is inconsistent in a match: money below 0, an estate whose owner does not list it (or
-    /// the other way round), an owned estate without its ownership outline or an unowned one with
-    /// one, more buildings than the land holds. Empty when all is well.
-    static std::vector<std::string> FindProblems(const FbBoardGame& game);
-    /// How a match ended: "pupil out", "pawns out" or "turn limit".
-    static std::string EndReason(const FbBoardGame& game);
-    /// The pupil's place in the result's ranking: every pawn by money, richest first, equal money
-    /// in turn order (pawns that are out included).
-    static int PupilPlace(const FbBoardGame& game);
-    /// The result's win: the pupil is still in and first in that ranking.
-    static bool PupilWon(const FbBoardGame& game);
-
     /// Taps done so far.
     int Taps() const { return taps_; }
     /// What the last tap was for ("roll", "answer right", "buy", ...).

@@ -21,6 +21,9 @@ class FbWindow_Vacation;
 /// Base component of the board game's components and in-game windows: short access to the root
 /// and its scenes, and placement accessors on the component's own transform (virtual, so a
 /// component may place itself differently).
+///
+/// The scene accessors are defined with the scenes (game/scenes/): the windows use them, while
+/// the match and its pieces reach only their own board (`FbBoardGame::View`, `Content`).
 class FbBaseObject : public Engine::Behaviour {
 public:
     FbRoot* Root() const;

@@ -7,31 +7,16 @@
 #include "framework/shell/KSoundManager.h"
 #include "game/board/FbBoardNode.h"
 #include "game/board/FbCamera.h"
+#include "game/board/FbMatchView.h"
 #include "game/board/FbPlayer.h"
 #include "game/board/dice/FbDiceManager.h"
 #include "game/core/FbBase.h"
-#include "game/core/FbNetDataCenter.h"
-#include "game/scenes/FbRoot.h"
-#include "game/scenes/FbScene_BoardGame.h"
-#include "game/screens/FbTurnUI.h"
-#include "game/screens/FbWindow_BoardGame.h"
-#include "game/screens/FbWindow_Chance.h"
-#include "game/screens/FbWindow_Event.h"
-#include "game/screens/FbWindow_Quiz.h"
-#include "game/screens/FbWindow_RealEstate.h"
-#include "game/screens/FbWindow_Vacation.h"
-#include "platform/camera/Camera.h"
 #include "platform/core/Time.h"
-#include "platform/input/Input.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
-#include "platform/physics/RaycastHit.h"
 #include "platform/reflect/Reflect.h"
+#include "platform/resources/TextAsset.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/text/Format.h"
-#include "platform/ui/EventSystem.h"
-#include "platform/ui/Text.h"
 
 ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbBoardGame::NSetting);
 ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbBoardGame);
@@ -40,28 +25,38 @@ namespace Oskel::Pennyroad {
 
 namespace {
 
-template <class Window>
-bool IsOpen(Window* window) {
-    return window && window->sceneObject()->activeSelf();
-}
-
-bool OverUserInterface(const Engine::Vector3& screenPoint) {
-    Engine::EventSystem* events = Engine::EventSystem::current();
-    return events && !events->RaycastAll(Engine::Vector2(screenPoint.x, screenPoint.y)).empty();
-}
-
-const Engine::TextAsset* EstateTable(int stage) {
-    FbRoot* root = FbRoot::Instance();
-    if (!root || stage < 1 || stage > static_cast<int>(root->GameSetting._database_board.size())) {
-        return nullptr;
+/// The view of a match that has none (a board played without its scene): shows nothing, asks
+/// nothing, and never has a decision open.
+class FbSilentMatchView final : public FbMatchView {
+public:
+    void ShowMyTurn(int) override {}
+    void ShowOtherTurn() override {}
+    void ShowDouble() override {}
+    void OfferRoll(bool) override {}
+    void OfferEstate(FbBoardNode_Estate&, eEstateWindowType) override {}
+    void ShowCard(int) override {}
+    void ShowNotice(eNoticeType, int) override {}
+    void ShowVacation(int) override {}
+    Engine::Routine PickTravel(int& picked) override {
+        picked = -1;
+        co_return;
     }
-    return root->GameSetting._database_board[stage - 1].get();
-}
+    bool IsDecisionOpen() const override { return false; }
+    FbPlayerPanel ShowPlayerPanel(int) override { return {}; }
+};
 
 }  // namespace
 
 FbDiceManager* FbBoardGame::DiceManager() const {
     return Setting.DiceManager.get();
+}
+
+FbMatchView& FbBoardGame::View() const {
+    static FbSilentMatchView silent;
+    if (!_view || (_viewIsObject && !_viewObject)) {
+        return silent;
+    }
+    return *_view;
 }
 
 FbPlayer* FbBoardGame::CurrentPlayer() const {
@@ -131,7 +126,7 @@ int FbBoardGame::GetNextNodeIndex(int index) const {
     return index + 1 >= NodeCount() ? 0 : index + 1;
 }
 
-std::string FbBoardGame::FindMissingContent(int stage) const {
+std::string FbBoardGame::FindMissingContent(const FbMatchContent& content, int stage) const {
     FbDiceManager* dice = Setting.DiceManager.get();
     if (!dice) {
         return "a dice manager";
@@ -152,7 +147,7 @@ std::string FbBoardGame::FindMissingContent(int stage) const {
     if (nodes.empty()) {
         return "squares under its node root";
     }
-    const Engine::TextAsset* table = EstateTable(stage);
+    const Engine::TextAsset* table = content.estateTable.get();
     if (!table) {
         return Engine::Format("an estate table for stage {0} in the root's _database_board", {stage});
     }
@@ -177,7 +172,11 @@ std::string FbBoardGame::FindMissingContent(int stage) const {
     return {};
 }
 
-void FbBoardGame::Init() {
+void FbBoardGame::Init(FbMatchView& view, FbMatchContent content) {
+    _view = &view;
+    _viewIsObject = dynamic_cast<Engine::Object*>(&view) != nullptr;
+    _viewObject = dynamic_cast<Engine::Object*>(&view);
+    _content = std::move(content);
     if (KSoundManager* sound = KSoundManager::Instance()) {
         sound->PlayBGM("Game", true, false);
     }
@@ -188,14 +187,14 @@ void FbBoardGame::Init() {
 
 void FbBoardGame::initializeNodes() {
     _database_estates.clear();
-    if (const Engine::TextAsset* table = EstateTable(FbNetDataCenter::Stage)) {
+    if (const Engine::TextAsset* table = _content.estateTable.get()) {
         try {
             if (auto records = FbBase::ConvertFromTextAsset<FbDataInfo_Estate>(*table)) {
                 _database_estates = std::move(*records);
             }
         } catch (const std::exception& error) {
             KLogger::WriteError("[BoardGame] the estate table of stage {0} is unreadable: {1}",
-                                {FbNetDataCenter::Stage, std::string(error.what())});
+                                {Stage(), std::string(error.what())});
         }
     }
     _nodes.clear();
@@ -278,22 +277,19 @@ void FbBoardGame::NextUser() {
 
 bool FbBoardGame::CheckGameEnd() const {
     FbPlayer* mine = MyPlayer();
-    return _nobodyLeft || GameOverPlayerCount() > 2 || (mine && mine->IsGameOver()) || _turn >= 30;
+    return _nobodyLeft || FbRules::IsMatchOver(_turn, GameOverPlayerCount(), mine && mine->IsGameOver());
 }
 
-void FbBoardGame::ShowRollButton(bool shown) {
-    FbWindow_BoardGame* hud = Window_BoardGame();
-    if (Engine::SceneObject* button = hud ? hud->BaseSetting._btn_dice.get() : nullptr) {
-        button->SetActive(shown);
+void FbBoardGame::RollOnBehalf() {
+    _acceptRoll = true;
+    if (FbPlayer* player = CurrentPlayer(); player && player->IsMyPlayer()) {
+        SetPlayerCommand(ePlayerCommand::RollDice);
     }
 }
 
-void FbBoardGame::PressRollOnBehalf() {
-    _acceptRoll = true;
-    if (FbWindow_BoardGame* hud = Window_BoardGame()) {
-        hud->OnClick_RollDice();
-    } else if (FbPlayer* player = CurrentPlayer(); player && player->IsMyPlayer()) {
-        SetPlayerCommand(ePlayerCommand::RollDice);
+Engine::Routine FbBoardGame::WaitForDecision() {
+    while (View().IsDecisionOpen()) {
+        co_await Engine::NextFrame{};
     }
 }
 
@@ -301,14 +297,11 @@ Engine::Routine FbBoardGame::coroutine_ready() {
     for (FbPlayer* player : Players()) {
         player->Init();
     }
-    FbScene_BoardGame* scene = Scene_BoardGame();
-    Engine::Time::SetTimeScale(scene ? scene->TimeScale() : 1.0f);
-    ShowRollButton(false);
+    Engine::Time::SetTimeScale(_content.timeScale);
+    View().OfferRoll(false);
     _correct_count = 0;
-    if (FbRoot* root = Root()) {
-        if (FbCamera* camera = root->GameSetting._camera.get()) {
-            camera->Reset(Setting.BoardNodeRoot.get());
-        }
+    if (FbCamera* camera = _content.camera.get()) {
+        camera->Reset(Setting.BoardNodeRoot.get());
     }
     ChangeState(eBoardGameState::IngameProcess);
     co_return;
@@ -332,33 +325,22 @@ Engine::Routine FbBoardGame::coroutine_ingameProcess() {
             pawn->ChangeMat(pawn == player);
             pawn->SetTurnUI(pawn == player);
         }
-        FbTurnUI* banner = FbTurnUI::Instance();
         if (player->IsMyPlayer()) {
             ++_turn;
-            FbWindow_BoardGame* hud = Window_BoardGame();
-            if (Engine::Text* label = hud ? hud->BaseSetting.Turn.get() : nullptr) {
-                label->text = Engine::Format("{0}턴", {_turn});
-            }
-            if (banner) {
-                banner->ActiveMyTurn();
-            }
-        } else if (banner) {
-            banner->ActiveOtherTurn();
+            View().ShowMyTurn(_turn);
+        } else {
+            View().ShowOtherTurn();
         }
         if (player->_turn_lock != 0) {
             player->_turn_lock -= 1;
         }
         if (player->_turn_lock >= 1) {
             if (player->IsMyPlayer()) {
-                if (FbWindow_Vacation* vacation = Window_Vacation()) {
-                    vacation->Open(player->_turn_lock);
-                }
+                View().ShowVacation(player->_turn_lock);
             }
-            while (IsOpen(Window_Vacation())) {
-                co_await Engine::NextFrame{};
-            }
-            const RollSnapshot before = Snapshot();
-            PressRollOnBehalf();
+            co_await WaitForDecision();
+            const FbRollReport::Snapshot before = FbRollReport::Take(*this);
+            RollOnBehalf();
             co_await coroutine_DiceRolling();
             const bool freed = DiceManager()->IsDouble();
             if (freed) {
@@ -373,26 +355,22 @@ Engine::Routine FbBoardGame::coroutine_ingameProcess() {
         }
         for (;;) {
             if (doubleFlag) {
-                if (banner) {
-                    banner->ActiveDouble();
-                }
+                View().ShowDouble();
                 doubleFlag = false;
             }
-            const RollSnapshot before = Snapshot();
+            const FbRollReport::Snapshot before = FbRollReport::Take(*this);
             if (player->IsMyPlayer()) {
                 _acceptRoll = true;
-                ShowRollButton(true);
+                View().OfferRoll(true);
             }
             co_await coroutine_DiceRolling();
             doubleFlag = DiceManager()->IsDouble();
-            ShowRollButton(false);
+            View().OfferRoll(false);
             co_await coroutine_PlayerMovement();
             co_await coroutine_NodeAction();
             RankPlayers();
             co_await Engine::WaitForSeconds{1};
-            while (AnyGameWindowOpen()) {
-                co_await Engine::NextFrame{};
-            }
+            co_await WaitForDecision();
             ReportRoll(before);
             // A pawn that went out on this roll does not roll again, double or not.
             if (DiceManager()->IsDouble() && !player->IsGameOver()) {
@@ -414,7 +392,7 @@ Engine::Routine FbBoardGame::coroutine_DiceRolling() {
             co_await Engine::NextFrame{};
         }
         _playerCommand = ePlayerCommand::None;
-        ShowRollButton(false);
+        View().OfferRoll(false);
     }
     _acceptRoll = false;
     FbDiceManager* dice = DiceManager();
@@ -437,17 +415,16 @@ Engine::Routine FbBoardGame::coroutine_NodeAction() {
     FbBoardNode* node = player ? player->CurrentNode() : nullptr;
     if (node) {
         node->PlayAction(player);
+        // The golden key's card is not waited for here: the turn's last wait (after the ranking)
+        // holds the turn until the pupil has confirmed it.
         switch (node->NodeType()) {
             case eBoardNodeType::Estate:
-                while (IsOpen(Window_RealEstate()) || IsOpen(Window_Quiz())) {
-                    co_await Engine::NextFrame{};
-                }
+            case eBoardNodeType::Saving:
+                co_await WaitForDecision();
                 break;
             case eBoardNodeType::Vacation:
-                while (IsOpen(Window_Vacation())) {
-                    co_await Engine::NextFrame{};
-                }
-                PressRollOnBehalf();
+                co_await WaitForDecision();
+                RollOnBehalf();
                 co_await coroutine_DiceRolling();
                 if (DiceManager()->IsDouble()) {
                     player->_turn_lock = 0;
@@ -455,15 +432,8 @@ Engine::Routine FbBoardGame::coroutine_NodeAction() {
                 break;
             case eBoardNodeType::Travel:
                 if (player->IsMyPlayer()) {
-                    while (IsOpen(Window_Event())) {
-                        co_await Engine::NextFrame{};
-                    }
+                    co_await WaitForDecision();
                     co_await coroutine_PickTravel(player);
-                }
-                break;
-            case eBoardNodeType::Saving:
-                while (IsOpen(Window_Event())) {
-                    co_await Engine::NextFrame{};
                 }
                 break;
             default:
@@ -478,36 +448,10 @@ Engine::Routine FbBoardGame::coroutine_PickTravel(FbPlayer* player) {
     _pickingTravel = true;
     Engine::Ref<FbPlayer> pawn(player);
     for (;; co_await Engine::NextFrame{}) {
-        // Only a press that begins now and off the user interface: the tap that closed the notice,
-        // or a finger still dragging the camera, is not a pick.
-        Engine::Vector3 point;
-        if (Engine::Input::touchCount() == 1) {
-            const Engine::Touch touch = Engine::Input::GetTouch(0);
-            if (touch.phase != Engine::TouchPhase::Began) {
-                continue;
-            }
-            point = Engine::Vector3(touch.position.x, touch.position.y, 0);
-        } else if (Engine::Input::GetMouseButtonDown(0)) {
-            point = Engine::Input::mousePosition();
-        } else {
-            continue;
-        }
-        if (OverUserInterface(point)) {
-            continue;
-        }
-        Engine::Camera* camera = Engine::Camera::main();
-        if (!camera) {
-            continue;
-        }
-        FbBoardNode* target = nullptr;
-        for (const Engine::RaycastHit& hit : Engine::Physics::RaycastAll(camera->ScreenPointToRay(point))) {
-            Engine::Collider* collider = hit.collider.get();
-            if (FbBoardNode* node = collider ? collider->GetComponent<FbBoardNode>() : nullptr) {
-                target = node;
-                break;
-            }
-        }
-        if (!target || target->NodeType() == eBoardNodeType::Travel || !pawn) {
+        int picked = -1;
+        co_await View().PickTravel(picked);
+        FbBoardNode* target = GetNode(picked);
+        if (!target || !FbRules::CanTravelTo(target->NodeType()) || !pawn) {
             continue;
         }
         _pickingTravel = false;
@@ -534,112 +478,10 @@ void FbBoardGame::RankPlayers() {
     }
 }
 
-bool FbBoardGame::AnyGameWindowOpen() const {
-    // The vacation window too: a travel flight onto the vacation square opens it.
-    return IsOpen(Window_RealEstate()) || IsOpen(Window_Quiz()) || IsOpen(Window_Event()) ||
-           IsOpen(Window_Chance()) || IsOpen(Window_Vacation());
-}
-
-FbBoardGame::RollSnapshot FbBoardGame::Snapshot() const {
-    RollSnapshot snapshot;
-    FbPlayer* player = CurrentPlayer();
-    snapshot.fromNode = player ? player->CurrentNodeIndex() : 0;
-    for (const FbPlayer* pawn : Players()) {
-        snapshot.money.push_back(pawn->CurrentMoney());
-        snapshot.gameOver.push_back(pawn->IsGameOver());
-        snapshot.houses += pawn->HouseCount();
+void FbBoardGame::ReportRoll(const FbRollReport::Snapshot& before) {
+    if (TurnReport && CurrentPlayer() && DiceManager()) {
+        TurnReport(*this, FbRollReport::Make(*this, before));
     }
-    snapshot.capitals = player ? player->CurrentBuildingCount() : 0;
-    return snapshot;
-}
-
-std::string FbBoardGame::DescribeRoll(const RollSnapshot& before) const {
-    FbPlayer* player = CurrentPlayer();
-    if (!player) {
-        return {};
-    }
-    std::vector<std::string> parts;
-    const std::vector<FbPlayer*> players = Players();
-    const int me = _currentPlayerIndex;
-    if (player->CurrentBuildingCount() > before.capitals) {
-        parts.push_back("구입");
-    }
-    int houses = 0;
-    for (const FbPlayer* pawn : players) {
-        houses += pawn->HouseCount();
-    }
-    if (houses > before.houses) {
-        parts.push_back("건설");
-    }
-    for (int i = 0; i < static_cast<int>(players.size()) && i < static_cast<int>(before.money.size()); ++i) {
-        const int gained = players[i]->CurrentMoney() - before.money[i];
-        if (i != me && gained > 0 && me < static_cast<int>(before.money.size()) &&
-            before.money[me] - player->CurrentMoney() >= gained) {
-            parts.push_back(
-                Engine::Format("통행료 {0} → {1}번", {FbBase::ToKoreaMoney(gained, false), i + 1}));
-        }
-    }
-    if (player->IsGameOver() && !before.gameOver[me]) {
-        parts.push_back("파산");
-    }
-    if (player->_turn_lock > 0) {
-        parts.push_back(Engine::Format("휴가 {0}턴", {player->_turn_lock}));
-    }
-    std::string text;
-    for (const std::string& part : parts) {
-        text += (text.empty() ? "" : ", ") + part;
-    }
-    return text;
-}
-
-void FbBoardGame::ReportRoll(const RollSnapshot& before) {
-    if (!TurnReport) {
-        return;
-    }
-    FbPlayer* player = CurrentPlayer();
-    FbDiceManager* dice = DiceManager();
-    if (!player || !dice) {
-        return;
-    }
-    FbTurnRecord record;
-    record.turn = _turn;
-    record.playerIndex = _currentPlayerIndex;
-    record.isMyPlayer = player->IsMyPlayer();
-    for (const FbDice* die : dice->Dices()) {
-        record.dice.push_back(die->Value());
-    }
-    record.diceTotal = dice->DiceValue();
-    record.isDouble = dice->IsDouble();
-    record.fromNode = before.fromNode;
-    record.toNode = player->CurrentNodeIndex();
-    if (FbBoardNode* node = player->CurrentNode()) {
-        record.nodeName = node->NodeName();
-        record.nodeType = node->NodeType();
-        if (record.nodeName.empty()) {
-            switch (record.nodeType) {
-                case eBoardNodeType::StartPoint:
-                    record.nodeName = "출발";
-                    break;
-                case eBoardNodeType::Vacation:
-                    record.nodeName = "휴가";
-                    break;
-                case eBoardNodeType::Saving:
-                    record.nodeName = "적금";
-                    break;
-                case eBoardNodeType::Travel:
-                    record.nodeName = "여행";
-                    break;
-                default:
-                    break;
-            }
-        }
-    }
-    record.action = DescribeRoll(before);
-    for (const FbPlayer* pawn : Players()) {
-        record.money.push_back(pawn->CurrentMoney());
-        record.gameOver.push_back(pawn->IsGameOver());
-    }
-    TurnReport(*this, record);
 }
 
 std::string FbBoardGame::RankingText() const {
@@ -660,37 +502,6 @@ std::string FbBoardGame::RankingText() const {
              std::string(pawn->IsGameOver() ? " 파산" : "")});
     }
     return line;
-}
-
-std::string FbBoardGame::DescribeRecord(const FbTurnRecord& record) {
-    std::string dice;
-    for (std::size_t i = 0; i < record.dice.size(); ++i) {
-        dice += (i ? "+" : "") + std::to_string(record.dice[i]);
-    }
-    std::string line =
-        Engine::Format("[{0}턴] {1}번{2} 주사위 {3}={4}{5} {6}→{7} {8}",
-                       {record.turn, record.playerIndex + 1, std::string(record.isMyPlayer ? "(나)" : ""),
-                        dice, record.diceTotal, std::string(record.isDouble ? " 더블" : ""), record.fromNode,
-                        record.toNode, record.nodeName});
-    if (!record.action.empty()) {
-        line += ": " + record.action;
-    }
-    line += " |";
-    for (std::size_t i = 0; i < record.money.size(); ++i) {
-        line += Engine::Format("{0} {1}번 {2}{3}", {std::string(i ? " ·" : ""), static_cast<int>(i) + 1,
-                                                    FbBase::ToKoreaMoney(record.money[i], false),
-                                                    std::string(record.gameOver[i] ? " 파산" : "")});
-    }
-    return line;
-}
-
-Engine::Routine FbBoardGame::coroutine_GameResult() {
-    co_await Engine::WaitForSeconds{1};
-    co_await Engine::NextFrame{};
-}
-
-Engine::Routine FbBoardGame::coroutine_ZoomCamera(bool /*zoomin*/) {
-    co_await Engine::NextFrame{};
 }
 
 }  // namespace Oskel::Pennyroad

@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "game/board/FbBaseObject.h"
+#include "game/board/FbMatchContent.h"
+#include "game/board/FbRollReport.h"
 #include "game/core/FbDataInfo_Estate.h"
+#include "game/core/FbRules.h"
+#include "game/core/FbTurnRecord.h"
 #include "game/core/eBoardGameState.h"
 #include "game/core/eBoardNodeType.h"
 #include "game/core/ePlayerCommand.h"
@@ -22,33 +26,15 @@ namespace Oskel::Pennyroad {
 
 class FbBoardNode;
 class FbDiceManager;
+class FbMatchView;
 class FbPlayer;
 
-/// What one roll of a pawn did, reported when the roll's turn step is over (after the game
-/// windows it opened have closed): the teacher's per-turn line and the match's tests read it.
-struct FbTurnRecord {
-    /// The pupil's turn count when the roll was played (`_turn`).
-    int turn = 0;
-    int playerIndex = 0;
-    bool isMyPlayer = false;
-    std::vector<int> dice;
-    int diceTotal = 0;
-    bool isDouble = false;
-    int fromNode = 0;
-    int toNode = 0;
-    std::string nodeName;
-    eBoardNodeType nodeType = eBoardNodeType::None;
-    /// What happened there, in words ("구입", "통행료 4,000 → 2번", ...), empty for nothing.
-    std::string action;
-    /// Every pawn's money after the roll, in turn order.
-    std::vector<int> money;
-    std::vector<bool> gameOver;
-};
-
-/// The match: the component on the root of every board template. `Init` numbers the squares,
-/// hands each estate its row of the stage's table, collects the pawns and runs the match as frame
-/// routines on this component: a one-frame `Ready`, the turn loop of `IngameProcess`, then
-/// `Result`. Changing state always stops the routines of the state before.
+/// The match: the component on the root of every board template. `Init` takes the scene's view
+/// (everything the match shows or asks the pupil, `FbMatchView`) and content (the stage's estate
+/// table, materials and templates, `FbMatchContent`), numbers the squares, hands each estate its
+/// row of the table, collects the pawns and runs the match as frame routines on this component: a
+/// one-frame `Ready`, the turn loop of `IngameProcess`, then `Result`. Changing state always stops
+/// the routines of the state before. The rules and numbers it plays by are `FbRules`'.
 ///
 /// The turn loop, once per turn (every wait yields one frame at a time; nothing blocks a frame):
 ///   1. (once) wait 1 s
@@ -58,17 +44,17 @@ struct FbTurnRecord {
 ///      c. the current pawn shows its own look and face, the others are translucent
 ///      d. the pupil's turn: turn count + 1, "{0}턴", my-turn banner; else the other-turn banner
 ///      e. a vacation lock above 0 goes down by one; still locked: (the pupil sees the vacation
-///         window and closes it) throw only; a double frees the pawn and it goes on at 3, else
+///         counter and closes it) throw only; a double frees the pawn and it goes on at 3, else
 ///         NextTurn, next frame, back to 2
 ///   3. roll (again after every double):
 ///      a. the double banner after a double; the pupil's roll button
 ///      b. dice: the pupil's roll command (taken once: the button hides at once and later taps are
 ///         ignored until the next roll is offered), throw, wait until every die has settled
 ///      c. hop square by square (salary on the start square), then the square's action; a pupil's
-///         window is waited for; vacation throws at once (a double frees); travel lets the pupil
-///         pick a square and flies there
-///      d. ranking by money (equal money keeps turn order), wait 1 s, wait while any game window
-///         is open; the roll is reported (FbTurnRecord)
+///         decision is waited for on an estate, vacation, travel or savings square; vacation
+///         throws at once (a double frees); travel lets the pupil pick a square and flies there
+///      d. ranking by money (equal money keeps turn order), wait 1 s, wait while any decision is
+///         open; the roll is reported (FbTurnRecord)
 ///      e. a double (and the pawn still in the match) -> 3 again; else NextTurn, next frame, 2
 class FbBoardGame : public FbBaseObject {
 public:
@@ -81,7 +67,7 @@ public:
         Engine::Ref<Engine::Transform> PlayerRoot;
         Engine::Ref<FbDiceManager> DiceManager;
         /// The salary every pawn starts the match with.
-        int Salary = 30000;
+        int Salary = FbRules::kStartSalary;
         /// Savings visits after which the pot is paid out.
         int _save_count = 0;
         /// Deposit per savings visit.
@@ -123,12 +109,14 @@ public:
     /// The pawns by money, richest first (equal money keeps turn order), e.g.
     /// "1. 2번 410,000, 2. 1번(나) 300,000, 3. 4번 12,000, 4. 3번 0 파산".
     std::string RankingText() const;
-    /// One readable line of a roll's record, e.g.
-    /// "[3턴] 2번 주사위 4+3=7 11→18 싱가포르: 구입 | 1번(나) 300,000 · 2번 276,000 · ...".
-    static std::string DescribeRecord(const FbTurnRecord& record);
+    /// What the match shows and asks the pupil through; a view that shows nothing before `Init`.
+    FbMatchView& View() const;
+    /// What the scene handed to `Init`.
+    const FbMatchContent& Content() const { return _content; }
 
-    /// Starts the match.
-    void Init();
+    /// Starts the match with the scene's view and content. The view must outlive the match (the
+    /// scene destroys its board before itself).
+    void Init(FbMatchView& view, FbMatchContent content);
     void ChangeState(eBoardGameState state);
     /// The roll command counts only while the match offers the pupil a roll; any other command,
     /// or a tap while the dice are already rolling, is dropped.
@@ -148,38 +136,26 @@ public:
     void initializeNodes();
     void initializePlayers();
 
-    /// What is missing for a template to make a playable match, or empty when nothing is: the dice
-    /// manager (with its dice), the node root, the pawns, the stage's estate table and a row for
-    /// every estate square. Checked on the template before it is copied.
-    std::string FindMissingContent(int stage) const;
+    /// What is missing for a template to make a playable match with `content`, or empty when
+    /// nothing is: the dice manager (with its dice), the node root, the pawns, a readable estate
+    /// table and a row for every estate square. Checked on the template before it is copied.
+    std::string FindMissingContent(const FbMatchContent& content, int stage) const;
 
     Engine::Routine coroutine_DiceRolling();
     Engine::Routine coroutine_PlayerMovement();
     Engine::Routine coroutine_NodeAction();
-    Engine::Routine coroutine_GameResult();
-    Engine::Routine coroutine_ZoomCamera(bool zoomin);
 
 private:
-    struct RollSnapshot {
-        int fromNode = 0;
-        std::vector<int> money;
-        std::vector<bool> gameOver;
-        int houses = 0;
-        FbPlayer* owner = nullptr;
-        int capitals = 0;
-    };
-
     Engine::Routine coroutine_ready();
     Engine::Routine coroutine_ingameProcess();
     Engine::Routine coroutine_PickTravel(FbPlayer* player);
-    /// The roll button pressed for the pawn (the vacation throws): only the pupil needs a command.
-    void PressRollOnBehalf();
-    void ShowRollButton(bool shown);
+    /// The throw a locked pawn makes without being offered a roll (the vacation throws): the
+    /// pupil's pawn is given the roll command, as its roll button would.
+    void RollOnBehalf();
+    /// Waits one frame at a time while the pupil has a decision open.
+    Engine::Routine WaitForDecision();
     void RankPlayers();
-    bool AnyGameWindowOpen() const;
-    RollSnapshot Snapshot() const;
-    void ReportRoll(const RollSnapshot& before);
-    std::string DescribeRoll(const RollSnapshot& before) const;
+    void ReportRoll(const FbRollReport::Snapshot& before);
 
     eBoardGameState _gameState = eBoardGameState::None;
     std::vector<Engine::Ref<FbBoardNode>> _nodes;
@@ -192,10 +168,12 @@ private:
     bool _acceptRoll = false;
     bool _pickingTravel = false;
     bool _nobodyLeft = false;
-    Engine::Vector3 _origin_camera_pos;
-    Engine::Vector3 _origin_camera_rot;
-    float _origin_camera_size = 0;
-    bool _camera_zoom = false;
+    /// The view, and the object behind it when it is one: a view destroyed before the match reads
+    /// as none rather than as freed memory.
+    FbMatchView* _view = nullptr;
+    Engine::Ref<Engine::Object> _viewObject;
+    bool _viewIsObject = false;
+    FbMatchContent _content;
 
     BOOST_DESCRIBE_CLASS(FbBoardGame, (FbBaseObject), (Setting), (), (_myPlayerIndex))
 };

@@ -1,5 +1,6 @@
 #include "game/board/FbBoardNode.h"
 
+#include "game/board/FbBoardGame.h"
 #include "game/board/FbPlayer.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/scene/Transform.h"
@@ -9,6 +10,10 @@ ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbBoardNode);
 
 namespace Oskel::Pennyroad {
 
+FbPlayer* FbBoardNode::Owner() const {
+    return _owner.get();
+}
+
 void FbBoardNode::SetOwner(FbPlayer* owner) {
     _owner = owner;
 }
@@ -17,6 +22,10 @@ Engine::Vector3 FbBoardNode::Pos() const {
     Engine::Vector3 position = transform()->position();
     position.y = 0;
     return position;
+}
+
+FbBoardGame* FbBoardNode::Board() const {
+    return GetComponentInParent<FbBoardGame>(true);
 }
 
 void FbBoardNode::Init(const Oskel::KDataInfo* /*data*/) {}

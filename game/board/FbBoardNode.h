@@ -14,7 +14,9 @@ class KDataInfo;
 
 namespace Oskel::Pennyroad {
 
+class FbBoardGame;
 class FbDataInfo_Estate;
+class FbMatchView;
 class FbPlayer;
 
 /// One square of the board. The match numbers the squares in board order and calls `PlayAction`
@@ -34,10 +36,12 @@ public:
     void SetNodeIndex(int index) { _nodeIndex = index; }
     /// The square's name (only the golden key has one; estates name themselves after their row).
     virtual std::string NodeName() const { return _name; }
-    FbPlayer* Owner() const { return _owner.get(); }
+    FbPlayer* Owner() const;
     void SetOwner(FbPlayer* owner);
     /// The square's world position at height 0: where pawns stand and land.
     Engine::Vector3 Pos() const;
+    /// The match this square belongs to: the board it lies on.
+    FbBoardGame* Board() const;
 
     /// The estate row of an estate square, none for the other kinds.
     virtual const FbDataInfo_Estate* DataInfo() const { return nullptr; }

@@ -7,13 +7,11 @@
 #include "game/board/FbBoardGame.h"
 #include "game/board/FbBoardNode.h"
 #include "game/board/FbEffectLine.h"
+#include "game/board/FbMatchView.h"
 #include "game/board/nodes/FbBoardNode_Start.h"
 #include "game/core/FbBase.h"
 #include "game/core/FbDataInfo_Estate.h"
-#include "game/scenes/FbRoot.h"
-#include "game/scenes/FbScene_BoardGame.h"
-#include "game/screens/FbWindow_BoardGame.h"
-#include "game/screens/FbWindow_RealEstate.h"
+#include "game/core/FbRules.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Material.h"
@@ -107,40 +105,24 @@ std::vector<FbBoardNode*> FbPlayer::Capitals() const {
 }
 
 void FbPlayer::Init() {
-    FbWindow_BoardGame* hud = Window_BoardGame();
-    Engine::SceneObject* infoRoot = hud ? hud->BaseSetting._root_playerinfo.get() : nullptr;
-    Engine::SceneObject* panel = infoRoot ? infoRoot->GetChild(Setting._playerID) : nullptr;
-    if (panel) {
-        panel->SetActive(true);
-        auto parentNamed = [](const Engine::Component* c, const char* name) {
-            const Engine::SceneObject* parent = c->sceneObject()->parent();
-            return parent && parent->name() == name;
+    FbBoardGame* board = Board();
+    if (board) {
+        FbPlayerPanel panel = board->View().ShowPlayerPanel(Setting._playerID);
+        // A panel already found stays: a pawn is initialised once per match.
+        auto keep = [](auto& slot, const auto& found) {
+            if (!slot) {
+                slot = found;
+            }
         };
-        for (Engine::Image* image : panel->GetComponentsInChildren<Engine::Image>()) {
-            if (!_ui_rank && parentNamed(image, "Rank")) {
-                _ui_rank = image;
-            }
-        }
-        for (Engine::Text* text : panel->GetComponentsInChildren<Engine::Text>()) {
-            if (!_ui_money && parentNamed(text, "Money")) {
-                _ui_money = text;
-            } else if (!_ui_house && parentNamed(text, "House")) {
-                _ui_house = text;
-            } else if (!_ui_estate && parentNamed(text, "Estate")) {
-                _ui_estate = text;
-            }
-        }
-        for (Engine::Image* image : panel->GetComponentsInChildren<Engine::Image>(true)) {
-            const std::string& name = image->sceneObject()->name();
-            Engine::Ref<Engine::Image>* slot = name == "Sad"        ? &_ui_sad
-                                               : name == "Face"     ? &_ui_face
-                                               : name == "Finger"   ? &_ui_finger
-                                               : name == "Gameover" ? &_ui_gameover
-                                                                    : nullptr;
-            if (slot && !*slot) {
-                *slot = image;
-            }
-        }
+        keep(_ui_rank, panel.rank);
+        keep(_ui_money, panel.money);
+        keep(_ui_house, panel.house);
+        keep(_ui_estate, panel.estate);
+        keep(_ui_sad, panel.sad);
+        keep(_ui_face, panel.face);
+        keep(_ui_finger, panel.finger);
+        keep(_ui_gameover, panel.gameover);
+        keep(_prefab_money_effect, panel.moneyEffect);
     }
     SetShown(_ui_sad.get(), false);
     SetShown(_ui_gameover.get(), false);
@@ -152,7 +134,6 @@ void FbPlayer::Init() {
         _ui_estate->text = "0";
     }
 
-    FbBoardGame* board = Board();
     if (board) {
         _salaly = board->Setting.Salary;
         for (FbBoardNode* node : board->GetNodes()) {
@@ -205,7 +186,7 @@ bool FbPlayer::BuyEstate(bool sale) {
         KLogger::WriteError("[Player] BuyEstate on square {0}, which is no estate", {_nextNodeIndex});
         return false;
     }
-    const int price = sale ? estate->Buy / 2 : estate->Buy;
+    const int price = FbRules::Price(estate->Buy, sale);
     if (!PayMoney(price)) {
         return false;
     }
@@ -215,22 +196,20 @@ bool FbPlayer::BuyEstate(bool sale) {
         label->text = std::to_string(CurrentBuildingCount());
         PlayTextEffect(label->transform(), 1, label->fontSize);
     }
-    if (FbWindow_RealEstate* window = Window_RealEstate()) {
-        window->OnClick_Close();
-    }
-
-    FbRoot* root = Root();
-    if (FbEffectLine* outline = root ? root->GameSetting._prefab_effect.get() : nullptr) {
+    FbBoardGame* board = Board();
+    const FbMatchContent* content = board ? &board->Content() : nullptr;
+    if (FbEffectLine* outline = content ? content->ownershipOutline.get() : nullptr) {
         auto* copy = Engine::Instantiate(*outline, node->transform());
         copy->sceneObject()->SetActive(true);
         copy->Active(Setting.PersonalColor);
+        // The outline is drawn for the sides that run along x; the other two turn it a quarter.
         const int index = node->NodeIndex();
-        if ((index >= 9 && index <= 15) || (index >= 25 && index <= 31)) {
+        const int side = FbRules::SideOf(index);
+        if ((side == 1 || side == 3) && !FbRules::IsCorner(index)) {
             copy->transform()->Rotate(Engine::Vector3(0, 0, 90));
         }
     }
-    FbScene_BoardGame* scene = Scene_BoardGame();
-    if (Engine::SceneObject* marker = scene ? scene->_prefab_marker.get() : nullptr) {
+    if (Engine::SceneObject* marker = content ? content->ownershipMarker.get() : nullptr) {
         Engine::SceneObject* copy = Engine::Instantiate(*marker, node->transform());
         copy->SetActive(true);
         if (auto* sprite = copy->GetComponentInChildren<Engine::SpriteRenderer>()) {
@@ -270,12 +249,12 @@ std::vector<FbBoardNode*> FbPlayer::GetCapital(eBoardNodeType type) const {
 }
 
 void FbPlayer::SetCurrentRank(int rank) {
-    FbScene_BoardGame* scene = Scene_BoardGame();
+    FbBoardGame* board = Board();
     Engine::Image* badge = _ui_rank.get();
-    if (!scene || !badge || rank < 0 || rank >= static_cast<int>(scene->Setting.RankImgs.size())) {
+    if (!board || !badge || rank < 0 || rank >= static_cast<int>(board->Content().rankPictures.size())) {
         return;
     }
-    badge->sprite = scene->Setting.RankImgs[rank];
+    badge->sprite = board->Content().rankPictures[rank];
 }
 
 void FbPlayer::GameOver() {
@@ -296,8 +275,8 @@ void FbPlayer::SetTurnUI(bool is_my_turn) {
 }
 
 void FbPlayer::ChangeMat(bool origin) {
-    FbRoot* root = Root();
-    Engine::Material* alpha = root ? root->GameSetting.AlphaMat.get() : nullptr;
+    FbBoardGame* board = Board();
+    Engine::Material* alpha = board ? board->Content().alphaMat.get() : nullptr;
     for (Engine::SkinnedMeshRenderer* renderer : GetComponentsInChildren<Engine::SkinnedMeshRenderer>()) {
         if (origin) {
             auto found = _origin_mats.find(renderer->sceneObject()->name());
@@ -311,8 +290,7 @@ void FbPlayer::ChangeMat(bool origin) {
 }
 
 void FbPlayer::PlayTextEffect(Engine::Transform* parent, int value, int fontsize) {
-    FbWindow_BoardGame* hud = Window_BoardGame();
-    Engine::SceneObject* prefab = hud ? hud->BaseSetting._prefab_effect_text.get() : nullptr;
+    Engine::SceneObject* prefab = _prefab_money_effect.get();
     if (!prefab || !parent) {
         return;
     }
@@ -392,7 +370,7 @@ Engine::Routine FbPlayer::JumpToNode(int targetNodeIndex, bool salary) {
     Dip(node->transform());
     co_await Engine::WaitForSeconds{0.1f};
     static constexpr float kSideYaw[4] = {180, 270, 0, 90};
-    const int side = targetNodeIndex / 8;
+    const int side = FbRules::SideOf(targetNodeIndex);
     if (side >= 0 && side <= 3) {
         co_await TurnTo(kSideYaw[side]);
     }

@@ -40,7 +40,7 @@ public:
         Engine::Ref<Engine::SceneObject> Model;
         /// The player's colour for buildings, ownership outline and marker.
         Engine::Color PersonalColor = Engine::Color::white;
-        /// Which child of the heads-up window's player-info root is this player's panel.
+        /// Which of the heads-up window's player panels is this player's.
         int _playerID = 0;
         BOOST_DESCRIBE_CLASS(NSetting, (), (MoveSpeed, Model, PersonalColor, _playerID), (), ())
     };
@@ -137,6 +137,7 @@ private:
     Engine::Ref<Engine::Image> _ui_face;
     Engine::Ref<Engine::Image> _ui_gameover;
     Engine::Ref<Engine::Image> _ui_finger;
+    Engine::Ref<Engine::SceneObject> _prefab_money_effect;
     std::vector<Engine::Ref<FbBoardNode>> _capitals;
     std::map<std::string, Engine::Ref<Engine::Material>> _origin_mats;
 

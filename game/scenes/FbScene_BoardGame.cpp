@@ -5,9 +5,13 @@
 #include "framework/shell/KWindowManager.h"
 #include "game/board/FbBoardGame.h"
 #include "game/board/dice/FbDiceManager.h"
+#include "game/board/nodes/FbBoardNode_Estate.h"
+#include "game/core/FbDataInfo_Estate.h"
 #include "game/core/FbNetDataCenter.h"
 #include "game/scenes/FbRoot.h"
 #include "game/scenes/FbScene_Lobby.h"
+#include "game/screens/FbTravelPick.h"
+#include "game/screens/FbTurnUI.h"
 #include "game/screens/FbWindow_BoardGame.h"
 #include "game/screens/FbWindow_Chance.h"
 #include "game/screens/FbWindow_Event.h"
@@ -33,7 +37,13 @@ void FbScene_BoardGame::Awake() {
         }
     }
     if (FbWindow_Quiz* quiz = Window_Quiz()) {
-        quiz->Init();
+        FbRoot* root = Root();
+        quiz->Init(root && !root->GameSetting._database_quiz.empty()
+                       ? root->GameSetting._database_quiz.front().get()
+                       : nullptr);
+    }
+    if (FbWindow_BoardGame* hud = Window_BoardGame()) {
+        hud->SetControls(this, this);
     }
 }
 
@@ -69,7 +79,8 @@ void FbScene_BoardGame::StartBoardGame(int stage) {
         RefuseStage(Engine::Format("there is no board template for stage {0}", {stage}));
         return;
     }
-    if (const std::string missing = prefab->FindMissingContent(stage); !missing.empty()) {
+    FbMatchContent content = MatchContent(stage);
+    if (const std::string missing = prefab->FindMissingContent(content, stage); !missing.empty()) {
         RefuseStage(Engine::Format("the board template of stage {0} lacks {1}", {stage, missing}));
         return;
     }
@@ -79,9 +90,28 @@ void FbScene_BoardGame::StartBoardGame(int stage) {
     _boardGame = copy->GetComponent<FbBoardGame>();
     // The new match starts at normal speed whatever the last one was set to: its ready step reads this.
     _time_scale = 1.0f;
+    content.timeScale = _time_scale;
     if (FbBoardGame* board = _boardGame.get()) {
-        board->Init();
+        board->Init(*this, std::move(content));
     }
+}
+
+FbMatchContent FbScene_BoardGame::MatchContent(int stage) const {
+    FbMatchContent content;
+    if (FbRoot* root = Root()) {
+        const auto& setting = root->GameSetting;
+        if (stage >= 1 && stage <= static_cast<int>(setting._database_board.size())) {
+            content.estateTable = setting._database_board[static_cast<std::size_t>(stage - 1)];
+        }
+        content.alphaMat = setting.AlphaMat;
+        content.effectBuild = setting.EffectBuild;
+        content.ownershipOutline = setting._prefab_effect;
+        content.camera = setting._camera;
+    }
+    content.ownershipMarker = _prefab_marker;
+    content.rankPictures = Setting.RankImgs;
+    content.timeScale = _time_scale;
+    return content;
 }
 
 void FbScene_BoardGame::ResetBoardGame() {
@@ -119,6 +149,15 @@ void FbScene_BoardGame::RefuseStage(const std::string& reason) {
     if (sceneObject()->activeInHierarchy()) {
         StartCoroutine(coroutine_backToLobby());
     }
+}
+
+void FbScene_BoardGame::LeaveMatch() {
+    if (KSceneManager* manager = KSceneManager::Instance()) {
+        manager->ChangeScene<FbScene_Lobby>().FireAndForget("FbWindow_BoardGame");
+    } else {
+        KLogger::WriteError("FbWindow_BoardGame: no scene manager, so the lobby cannot open");
+    }
+    FbNetDataCenter::Stage = 0;
 }
 
 Engine::Routine FbScene_BoardGame::coroutine_backToLobby() {
@@ -190,6 +229,86 @@ FbWindow_Event* FbScene_BoardGame::Window_Event() const {
 }
 FbWindow_Chance* FbScene_BoardGame::Window_Chance() const {
     return Setting.Window_Chance.get();
+}
+
+void FbScene_BoardGame::ShowMyTurn(int turn) {
+    if (FbWindow_BoardGame* hud = Window_BoardGame()) {
+        hud->ShowTurn(turn);
+    }
+    if (FbTurnUI* banner = FbTurnUI::Instance()) {
+        banner->ActiveMyTurn();
+    }
+}
+
+void FbScene_BoardGame::ShowOtherTurn() {
+    if (FbTurnUI* banner = FbTurnUI::Instance()) {
+        banner->ActiveOtherTurn();
+    }
+}
+
+void FbScene_BoardGame::ShowDouble() {
+    if (FbTurnUI* banner = FbTurnUI::Instance()) {
+        banner->ActiveDouble();
+    }
+}
+
+void FbScene_BoardGame::OfferRoll(bool offered) {
+    if (FbWindow_BoardGame* hud = Window_BoardGame()) {
+        hud->ShowRollButton(offered);
+    }
+}
+
+void FbScene_BoardGame::OfferEstate(FbBoardNode_Estate& estate, eEstateWindowType type) {
+    if (type == eEstateWindowType::Build) {
+        if (FbWindow_RealEstate* window = Window_RealEstate()) {
+            window->Open(eEstateWindowType::Build, false);
+        }
+        return;
+    }
+    // Buying and paying rent come after a quiz question: a right answer halves the price.
+    const FbDataInfo_Estate* data = estate.DataInfo();
+    if (FbWindow_Quiz* quiz = Window_Quiz(); quiz && data) {
+        quiz->Open(data->Name, type);
+    }
+}
+
+void FbScene_BoardGame::ShowCard(int card) {
+    if (FbWindow_Chance* window = Window_Chance()) {
+        window->Open(card);
+    }
+}
+
+void FbScene_BoardGame::ShowNotice(eNoticeType type, int value) {
+    if (FbWindow_Event* window = Window_Event()) {
+        window->Open(type, value);
+    }
+}
+
+void FbScene_BoardGame::ShowVacation(int turnsLeft) {
+    if (FbWindow_Vacation* window = Window_Vacation()) {
+        window->Open(turnsLeft);
+    }
+}
+
+Engine::Routine FbScene_BoardGame::PickTravel(int& picked) {
+    return FbTravelPick::coroutine_Pick(picked);
+}
+
+namespace {
+template <class Window>
+bool IsOpen(const Window* window) {
+    return window && window->sceneObject()->activeSelf();
+}
+}  // namespace
+
+bool FbScene_BoardGame::IsDecisionOpen() const {
+    return IsOpen(Window_RealEstate()) || IsOpen(Window_Quiz()) || IsOpen(Window_Event()) ||
+           IsOpen(Window_Chance()) || IsOpen(Window_Vacation());
+}
+
+FbPlayerPanel FbScene_BoardGame::ShowPlayerPanel(int playerID) {
+    FbWindow_BoardGame* hud = Window_BoardGame();
+    return hud ? hud->ShowPlayerPanel(playerID) : FbPlayerPanel{};
 }
 
 }  // namespace Oskel::Pennyroad

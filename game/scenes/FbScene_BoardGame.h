@@ -6,6 +6,9 @@
 
 #include "framework/shell/KScene.h"
 #include "framework/shell/eMessageBoxType.h"
+#include "game/board/FbMatchContent.h"
+#include "game/board/FbMatchView.h"
+#include "game/screens/FbMatchControls.h"
 #include "platform/reflect/ReflectDeclare.h"
 #include "platform/resources/Sprite.h"
 #include "platform/routines/Routine.h"
@@ -34,7 +37,12 @@ class FbWindow_Vacation;
 /// A stage without a template, or a template without what a match needs (dice, squares, pawns,
 /// estate rows), is refused before anything is copied: one error names what is missing and the
 /// game goes back to the lobby.
-class FbScene_BoardGame : public KScene {
+///
+/// The scene is the match's view (`FbMatchView`): it shows what the match shows on its windows
+/// and tells the match when a decision is still open. It hands the match its content (the stage's
+/// estate table, the root's materials and templates, the rank badges) when the match starts, and
+/// gives the heads-up window its pause, reset and leave controls (`FbMatchControls`).
+class FbScene_BoardGame : public KScene, public FbMatchView, public FbMatchControls {
 public:
     struct NSetting {
         /// Parent of all board templates, one per stage.
@@ -61,16 +69,20 @@ public:
     /// Throws the live board away and starts a fresh match of `stage`.
     void StartBoardGame(int stage);
     /// The same for the stage being played (FbNetDataCenter::Stage).
-    void ResetBoardGame();
+    void ResetBoardGame() override;
+    /// Leaves the match for the lobby; no stage is being played any more.
+    void LeaveMatch() override;
     void DestroyBoardGame();
     /// The first template of `stage` in hierarchy order, or none.
     FbBoardGame* FindBoardGamePrefab(int stage) const;
     /// Time stands still while paused; otherwise it runs at the remembered speed.
-    void Pause(bool pause);
+    void Pause(bool pause) override;
     /// Sets the game speed and remembers it.
     void SetTimeScale(float scale);
     float TimeScale() const { return _time_scale; }
-    void InitNodes() {}
+    /// What a match of `stage` is handed: the stage's estate table and the root's and this
+    /// scene's materials, templates and badges.
+    FbMatchContent MatchContent(int stage) const;
     /// Message boxes, passed on to the window manager as they are.
     void ShowMessageBox(eMessageBoxType mbtype, std::string text,
                         std::function<void(eMessageBoxButton)> fun_res = nullptr);
@@ -90,6 +102,21 @@ public:
     FbWindow_Event* Window_Event() const;
     FbWindow_Chance* Window_Chance() const;
     const std::vector<Engine::Ref<FbBoardGame>>& BoardGamePrefabs() const { return _boardGamePrefabs; }
+
+    // The match's view, over the windows.
+    void ShowMyTurn(int turn) override;
+    void ShowOtherTurn() override;
+    void ShowDouble() override;
+    void OfferRoll(bool offered) override;
+    void OfferEstate(FbBoardNode_Estate& estate, eEstateWindowType type) override;
+    void ShowCard(int card) override;
+    void ShowNotice(eNoticeType type, int value) override;
+    void ShowVacation(int turnsLeft) override;
+    Engine::Routine PickTravel(int& picked) override;
+    /// Any of the game windows is open: real estate, quiz, event, golden key or vacation (a
+    /// travel flight onto the vacation square opens the last).
+    bool IsDecisionOpen() const override;
+    FbPlayerPanel ShowPlayerPanel(int playerID) override;
 
 private:
     void Awake() override;

@@ -1,13 +1,10 @@
 #include "game/screens/FbWindow_BoardGame.h"
 
 #include "framework/shell/KLogger.h"
-#include "framework/shell/KSceneManager.h"
 #include "game/board/FbBoardGame.h"
 #include "game/board/FbPlayer.h"
-#include "game/core/FbNetDataCenter.h"
-#include "game/scenes/FbScene_BoardGame.h"
-#include "game/scenes/FbScene_Lobby.h"
 #include "game/screens/FbListItem_InventorySlot.h"
+#include "game/screens/FbMatchControls.h"
 #include "platform/core/Time.h"
 #include "platform/reflect/EnumInfo.h"
 #include "platform/reflect/Reflect.h"
@@ -25,6 +22,68 @@ std::string ItemName(eItemType type) {
 }
 
 }  // namespace
+
+void FbWindow_BoardGame::SetControls(FbMatchControls* controls, Engine::Object* owner) {
+    _controls = controls;
+    _controlsOwner = owner;
+}
+
+FbMatchControls* FbWindow_BoardGame::Controls() const {
+    return _controlsOwner ? _controls : nullptr;
+}
+
+void FbWindow_BoardGame::ShowTurn(int turn) {
+    if (Engine::Text* label = BaseSetting.Turn.get()) {
+        label->text = Engine::Format("{0}턴", {turn});
+    }
+}
+
+void FbWindow_BoardGame::ShowRollButton(bool shown) {
+    if (Engine::SceneObject* button = BaseSetting._btn_dice.get()) {
+        button->SetActive(shown);
+    }
+}
+
+FbPlayerPanel FbWindow_BoardGame::ShowPlayerPanel(int playerID) {
+    FbPlayerPanel found;
+    found.moneyEffect = BaseSetting._prefab_effect_text;
+    Engine::SceneObject* infoRoot = BaseSetting._root_playerinfo.get();
+    Engine::SceneObject* panel = infoRoot ? infoRoot->GetChild(playerID) : nullptr;
+    if (!panel) {
+        return found;
+    }
+    panel->SetActive(true);
+    auto parentNamed = [](const Engine::Component* c, const char* name) {
+        const Engine::SceneObject* parent = c->sceneObject()->parent();
+        return parent && parent->name() == name;
+    };
+    for (Engine::Image* image : panel->GetComponentsInChildren<Engine::Image>()) {
+        if (!found.rank && parentNamed(image, "Rank")) {
+            found.rank = image;
+        }
+    }
+    for (Engine::Text* text : panel->GetComponentsInChildren<Engine::Text>()) {
+        if (!found.money && parentNamed(text, "Money")) {
+            found.money = text;
+        } else if (!found.house && parentNamed(text, "House")) {
+            found.house = text;
+        } else if (!found.estate && parentNamed(text, "Estate")) {
+            found.estate = text;
+        }
+    }
+    for (Engine::Image* image : panel->GetComponentsInChildren<Engine::Image>(true)) {
+        const std::string& name = image->sceneObject()->name();
+        Engine::Ref<Engine::Image>* slot = name == "Sad"        ? &found.sad
+                                           : name == "Face"     ? &found.face
+                                           : name == "Finger"   ? &found.finger
+                                           : name == "Gameover" ? &found.gameover
+                                                                : nullptr;
+        if (slot && !*slot) {
+            *slot = image;
+        }
+    }
+    return found;
+}
 
 void FbWindow_BoardGame::Awake() {
     _slots.clear();
@@ -105,8 +164,8 @@ void FbWindow_BoardGame::OnClick_Pause() {
     if (Engine::SceneObject* popup = _Popup_Pause.get()) {
         popup->SetActive(true);
     }
-    if (FbScene_BoardGame* scene = Scene_BoardGame()) {
-        scene->Pause(true);
+    if (FbMatchControls* controls = Controls()) {
+        controls->Pause(true);
     }
 }
 
@@ -114,8 +173,8 @@ void FbWindow_BoardGame::OnClick_Resume() {
     if (Engine::SceneObject* popup = _Popup_Pause.get()) {
         popup->SetActive(false);
     }
-    if (FbScene_BoardGame* scene = Scene_BoardGame()) {
-        scene->Pause(false);
+    if (FbMatchControls* controls = Controls()) {
+        controls->Pause(false);
     }
 }
 
@@ -124,29 +183,27 @@ void FbWindow_BoardGame::OnClick_Close() {
     if (Engine::SceneObject* popup = _Popup_Pause.get()) {
         popup->SetActive(false);
     }
-    if (FbScene_BoardGame* scene = Scene_BoardGame()) {
-        scene->Pause(false);
+    FbMatchControls* controls = Controls();
+    if (!controls) {
+        KLogger::WriteError("FbWindow_BoardGame: no board game scene, so the lobby cannot open");
+        return;
     }
-    if (KSceneManager* manager = KSceneManager::Instance()) {
-        manager->ChangeScene<FbScene_Lobby>().FireAndForget("FbWindow_BoardGame");
-    } else {
-        KLogger::WriteError("FbWindow_BoardGame: no scene manager, so the lobby cannot open");
-    }
-    FbNetDataCenter::Stage = 0;
+    controls->Pause(false);
+    controls->LeaveMatch();
 }
 
 void FbWindow_BoardGame::OnClick_Reset() {
     if (Engine::SceneObject* popup = _Popup_Pause.get()) {
         popup->SetActive(false);
     }
-    FbScene_BoardGame* scene = Scene_BoardGame();
-    if (scene) {
-        scene->Pause(false);
+    FbMatchControls* controls = Controls();
+    if (controls) {
+        controls->Pause(false);
     }
     _timer = 0.0f;
     _shown_seconds = -1;
-    if (scene) {
-        scene->ResetBoardGame();
+    if (controls) {
+        controls->ResetBoardGame();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/board/FbBaseObject.h"
+#include "game/board/FbPlayerPanel.h"
 #include "game/core/eItemType.h"
 #include "platform/reflect/ReflectDeclare.h"
 #include "platform/scene/Ref.h"
@@ -12,10 +13,12 @@
 namespace Oskel::Pennyroad {
 
 class FbListItem_InventorySlot;
+class FbMatchControls;
 
 /// The heads-up layer of a match: the turn counter, the elapsed match time, the roll button, the
 /// players' panels (filled by the pawns), a small inventory and the pause popup (back to the lobby,
-/// restart, go on). Not a managed window: the board game scene shows it while the scene is active.
+/// restart, go on). Not a managed window: the board game scene shows it while the scene is active
+/// and hands it the controls its pause popup uses (`SetControls`).
 class FbWindow_BoardGame : public FbBaseObject {
 public:
     struct NBaseSetting {
@@ -39,6 +42,19 @@ public:
 
     /// Elapsed match time in seconds of game time.
     float Timer() const { return _timer; }
+
+    /// What the pause popup's buttons act on; `owner` is the object behind `controls`, so that
+    /// controls destroyed before this window are not used.
+    void SetControls(FbMatchControls* controls, Engine::Object* owner);
+    /// "{0}턴" in the turn counter.
+    void ShowTurn(int turn);
+    /// Shows or hides the roll button.
+    void ShowRollButton(bool shown);
+    /// Shows panel `playerID` (child `playerID` of the player-info root) and hands over its
+    /// parts: the rank badge, money, house and estate labels (the first image or text under a
+    /// child named "Rank", "Money", "House", "Estate"), the "Sad", "Face", "Finger" and
+    /// "Gameover" pictures, and the floating money text.
+    FbPlayerPanel ShowPlayerPanel(int playerID);
     const std::vector<Engine::Ref<FbListItem_InventorySlot>>& Slots() const { return _slots; }
 
     /// Puts the item in the first empty slot; false (and a log line) when it is held already or
@@ -68,7 +84,11 @@ private:
     void OnEnable() override;
     void FixedUpdate() override;
 
+    FbMatchControls* Controls() const;
+
     float _timer = 0.0f;
+    FbMatchControls* _controls = nullptr;
+    Engine::Ref<Engine::Object> _controlsOwner;
     /// Whole seconds the timer label shows, so it is formatted once a second, not every step.
     int _shown_seconds = -1;
     std::vector<Engine::Ref<FbListItem_InventorySlot>> _slots;

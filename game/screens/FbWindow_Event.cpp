@@ -4,7 +4,6 @@
 
 #include "platform/reflect/Reflect.h"
 
-ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbWindow_Event::eEventType);
 ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbWindow_Event::NSetting);
 ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbWindow_Event);
 

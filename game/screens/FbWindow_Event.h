@@ -2,9 +2,8 @@
 
 #include <vector>
 
-#include <boost/describe/enum.hpp>
-
 #include "game/board/FbBaseObject.h"
+#include "game/core/eNoticeType.h"
 #include "platform/reflect/ReflectDeclare.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
@@ -15,8 +14,8 @@ namespace Oskel::Pennyroad {
 /// The notice of the savings square (paid in, or the pot paid out) and of the travel square.
 class FbWindow_Event : public FbBaseObject {
 public:
-    enum class eEventType : int { Saving = 0, Recept = 1, Travel = 2 };
-    BOOST_DESCRIBE_NESTED_ENUM(eEventType, Saving, Recept, Travel)
+    /// The page: paid into the pot, the pot paid out, travel (the notices the squares give).
+    using eEventType = eNoticeType;
 
     struct NSetting {
         Engine::Ref<Engine::Text> _title;
@@ -42,6 +41,5 @@ private:
 
 }  // namespace Oskel::Pennyroad
 
-ENGINE_REFLECT_DECLARE(Oskel::Pennyroad::FbWindow_Event::eEventType);
 ENGINE_REFLECT_DECLARE(Oskel::Pennyroad::FbWindow_Event::NSetting);
 ENGINE_REFLECT_DECLARE(Oskel::Pennyroad::FbWindow_Event);

@@ -7,10 +7,10 @@
 #include "framework/shell/KSoundManager.h"
 #include "game/board/FbBoardGame.h"
 #include "game/core/FbBase.h"
-#include "game/scenes/FbRoot.h"
 #include "game/screens/FbWindow_RealEstate.h"
 #include "platform/math/Random.h"
 #include "platform/reflect/Reflect.h"
+#include "platform/resources/TextAsset.h"
 #include "platform/routines/NextFrame.h"
 
 ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbWindow_Quiz::NSetting);
@@ -57,12 +57,8 @@ bool FbWindow_Quiz::IsRight(const std::string& answer, int k) {
     return answer.find(std::to_string(k)) != std::string::npos;
 }
 
-void FbWindow_Quiz::Init() {
+void FbWindow_Quiz::Init(const Engine::TextAsset* table) {
     _database_quiz.clear();
-    FbRoot* root = Root();
-    const Engine::TextAsset* table = root && !root->GameSetting._database_quiz.empty()
-                                         ? root->GameSetting._database_quiz.front().get()
-                                         : nullptr;
     if (!table) {
         KLogger::WriteWarning("FbWindow_Quiz: no quiz table is set");
         return;

@@ -15,6 +15,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
+namespace Engine {
+class TextAsset;
+}
+
 namespace Oskel::Pennyroad {
 
 /// The question asked before the pupil buys an unowned estate or pays the rent on another
@@ -45,8 +49,9 @@ public:
     NSetting Setting;
     NPopup Popup;
 
-    /// Reads the quiz table (the first quiz table of the root's settings).
-    void Init();
+    /// Reads the quiz table (the scene hands over the first quiz table of the root's settings);
+    /// none leaves the window without questions, and says so.
+    void Init(const Engine::TextAsset* table);
     /// Uses `questions` as the quiz table instead (tests, tools).
     void SetQuestions(std::vector<FbDataInfo_Quiz> questions) { _database_quiz = std::move(questions); }
     const std::vector<FbDataInfo_Quiz>& Questions() const { return _database_quiz; }

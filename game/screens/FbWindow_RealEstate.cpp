@@ -7,6 +7,7 @@
 #include "game/board/FbPlayer.h"
 #include "game/board/nodes/FbBoardNode_Estate.h"
 #include "game/core/FbBase.h"
+#include "game/core/FbRules.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/reflect/TypeOf.h"
 #include "platform/resources/Resources.h"
@@ -37,11 +38,6 @@ void Interactable(const Engine::Ref<Engine::Button>& button, bool interactable) 
 }
 
 }  // namespace
-
-int FbWindow_RealEstate::Rent(int royaltie, int buildings, bool sale) {
-    const int rent = royaltie * (1 + buildings);
-    return sale ? rent / 2 : rent;
-}
 
 FbBoardNode_Estate* FbWindow_RealEstate::CurrentEstate() const {
     FbBoardGame* game = CurrentBoardGame();
@@ -82,11 +78,11 @@ void FbWindow_RealEstate::Open(eEstateWindowType type, bool sale) {
     switch (type) {
         case eEstateWindowType::Pay:
             Show(Setting._pay_root, true);
-            Write(Setting._pay_price, Rent(data.Royaltie, node->BuildingCount(), sale));
+            Write(Setting._pay_price, node->Rent(sale));
             Show(Setting._btn_hipath, player->CheckHipath());
             break;
         case eEstateWindowType::Buy: {
-            const int price = sale ? data.Buy / 2 : data.Buy;
+            const int price = FbRules::Price(data.Buy, sale);
             Show(Setting._buy_root, true);
             Write(Setting._buy_price, data.Buy);
             Write(Setting._sale_price, price);
@@ -100,7 +96,7 @@ void FbWindow_RealEstate::Open(eEstateWindowType type, bool sale) {
                 break;
             }
             Show(Setting._build_root, true);
-            Write(Setting._build_price, data.Buy);
+            Write(Setting._build_price, FbRules::BuildingPrice(data.Buy));
             Write(Setting._build_pay_price, data.Royaltie);
             if (Engine::Image* picture = Setting._build_img.get()) {
                 picture->sprite =
@@ -108,7 +104,7 @@ void FbWindow_RealEstate::Open(eEstateWindowType type, bool sale) {
                     : !node->IsBuilt(FbBoardNode_Estate::eBuildingType::Building) ? Setting._building_icon
                                                                                   : Setting._hotel_icon;
             }
-            Interactable(Setting._btn_build, player->CheckMoney(data.Buy));
+            Interactable(Setting._btn_build, player->CheckMoney(FbRules::BuildingPrice(data.Buy)));
             break;
     }
     _data = data;
@@ -123,24 +119,18 @@ void FbWindow_RealEstate::OnClick_Buy() {
         return;
     }
     switch (_current_type) {
-        case eEstateWindowType::Pay: {
-            const int rent = Rent(_data->Royaltie, node->BuildingCount(), _sale);
-            // The owner is paid what the pupil pays, as the computer pawns' rent is; otherwise the
-            // money would vanish and the ranking by money would come out wrong.
-            if (player->CheckMoney(rent) && player->PayMoney(rent)) {
-                if (FbPlayer* owner = node->Owner(); owner && owner != player) {
-                    owner->AddMoney(rent);
-                }
-            }
+        case eEstateWindowType::Pay:
+            // A rent the pupil cannot afford is not paid; the panel closes either way.
+            node->Settle(player, eEstateChoice::Pay, _sale);
             Close();
             break;
-        }
         case eEstateWindowType::Build:
-            node->Build();
+            node->Settle(player, eEstateChoice::Build, false);
             Close();
             break;
         case eEstateWindowType::Buy:
-            if (player->BuyEstate(_sale)) {
+            // A purchase the pupil cannot afford leaves the panel open.
+            if (node->Settle(player, eEstateChoice::Buy, _sale)) {
                 Close();
             }
             break;
@@ -149,8 +139,9 @@ void FbWindow_RealEstate::OnClick_Buy() {
 
 void FbWindow_RealEstate::OnClick_UseHipath() {
     FbBoardGame* game = CurrentBoardGame();
-    if (FbPlayer* player = game ? game->CurrentPlayer() : nullptr) {
-        player->UseHipath();
+    FbPlayer* player = game ? game->CurrentPlayer() : nullptr;
+    if (FbBoardNode_Estate* node = CurrentEstate(); player && node) {
+        node->Settle(player, eEstateChoice::UseHipath, false);
     }
     Close();
 }

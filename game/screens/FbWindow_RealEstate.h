@@ -22,7 +22,8 @@ class FbBoardNode_Estate;
 /// The pupil's panel on a real estate square: buy the land (at half price after a right quiz
 /// answer), build the next building on one's own land, or pay the rent on someone else's (half
 /// after a right answer, or waived with a toll pass). Open while its object is active; the match
-/// waits for it to close.
+/// waits for it to close. It shows the prices the rules give (`FbRules`) and hands the pupil's
+/// choice to the square (`FbBoardNode_Estate::Settle`), which carries it out.
 class FbWindow_RealEstate : public FbBaseObject {
 public:
     struct NSetting {
@@ -73,9 +74,6 @@ public:
     bool IsOpend() const;
     eEstateWindowType CurrentType() const { return _current_type; }
     bool Sale() const { return _sale; }
-
-    /// Base rent times one plus the buildings built (0 to 3), halved (rounding down) on a sale.
-    static int Rent(int royaltie, int buildings, bool sale);
 
 private:
     /// The estate square under the current player, or null.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/core/FbRules.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/scene/SceneObject.h"
 
@@ -16,7 +17,7 @@ void FbWindow_Vacation::Open(int turn) {
     }
     sceneObject()->SetActive(true);
     if (Engine::Text* info = Setting._info.get()) {
-        info->text = "남은 턴 " + std::to_string(turn) + "/3";
+        info->text = "남은 턴 " + std::to_string(turn) + "/" + std::to_string(FbRules::kVacationTurns);
     }
 }
 

@@ -1,8 +1,8 @@
 #include "game/board/nodes/FbBoardNode_Chance.h"
 
 #include "game/board/FbBoardGame.h"
+#include "game/board/FbMatchView.h"
 #include "game/board/FbPlayer.h"
-#include "game/screens/FbWindow_Chance.h"
 #include "platform/math/Random.h"
 #include "platform/reflect/Reflect.h"
 
@@ -10,11 +10,6 @@ ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbBoardNode_Chance::eEventType);
 ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbBoardNode_Chance);
 
 namespace Oskel::Pennyroad {
-
-namespace {
-/// The travel corner's index on every board.
-constexpr int kTravelNode = 24;
-}  // namespace
 
 void FbBoardNode_Chance::Awake() {
     Setting.NodeType = eBoardNodeType::Chance;
@@ -27,8 +22,8 @@ void FbBoardNode_Chance::PlayAction(FbPlayer* player) {
     }
     const int card = Engine::Random::Range(0, kCardCount);
     if (player->IsMyPlayer()) {
-        if (FbWindow_Chance* window = Window_Chance()) {
-            window->Open(card);
+        if (FbBoardGame* game = Board()) {
+            game->View().ShowCard(card);
         }
     } else {
         PlayChance(player, card);
@@ -36,22 +31,22 @@ void FbBoardNode_Chance::PlayAction(FbPlayer* player) {
 }
 
 void FbBoardNode_Chance::PlayChance(FbPlayer* currentPlayer, int chanceType) {
-    FbBoardGame* game = CurrentBoardGame();
+    FbBoardGame* game = Board();
     if (!currentPlayer || !game) {
         return;
     }
     auto& pot = game->Setting;
     switch (chanceType) {
         case 0:
-            currentPlayer->PayMoney(10000);
+            currentPlayer->PayMoney(FbRules::kCardFine);
             break;
         case 1:
-            currentPlayer->AddMoney(20000);
+            currentPlayer->AddMoney(FbRules::kCardPrize);
             break;
         case 2:
             for (FbPlayer* player : game->Players()) {
                 if (player) {
-                    player->AddMoney(10000);
+                    player->AddMoney(FbRules::kCardGiftToAll);
                 }
             }
             break;
@@ -71,24 +66,13 @@ void FbBoardNode_Chance::PlayChance(FbPlayer* currentPlayer, int chanceType) {
             currentPlayer->AddHipath();
             break;
         case 6:
-            currentPlayer->RiseSalaly(10000);
+            currentPlayer->RiseSalaly(FbRules::kCardSalaryChange);
             break;
         case 7:
-            currentPlayer->CutSalaly(10000);
+            currentPlayer->CutSalaly(FbRules::kCardSalaryChange);
             break;
         default:
             break;
-    }
-}
-
-Engine::Routine FbBoardNode_Chance::coroutine_travel(FbPlayer* currentPlayer) {
-    FbBoardGame* game = CurrentBoardGame();
-    if (!currentPlayer || !game) {
-        co_return;
-    }
-    co_await currentPlayer->JumpToNode(kTravelNode, false);
-    if (FbBoardNode* travel = game->GetNode(kTravelNode)) {
-        travel->PlayAction(currentPlayer);
     }
 }
 

@@ -4,10 +4,9 @@
 
 #include "framework/data/KDataInfo.h"
 #include "game/board/FbBoardGame.h"
+#include "game/board/FbMatchView.h"
 #include "game/board/FbPlayer.h"
-#include "game/scenes/FbRoot.h"
-#include "game/screens/FbWindow_Quiz.h"
-#include "game/screens/FbWindow_RealEstate.h"
+#include "game/core/FbRules.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/SceneObject.h"
@@ -44,7 +43,11 @@ bool FbBoardNode_Estate::IsBuilt(eBuildingType type) const {
 }
 
 int FbBoardNode_Estate::Rent() const {
-    return _datainfo ? _datainfo->Royaltie * (1 + BuildingCount()) : 0;
+    return Rent(false);
+}
+
+int FbBoardNode_Estate::Rent(bool sale) const {
+    return _datainfo ? FbRules::Rent(_datainfo->Royaltie, BuildingCount(), sale) : 0;
 }
 
 void FbBoardNode_Estate::Init(const Oskel::KDataInfo* data) {
@@ -73,49 +76,80 @@ void FbBoardNode_Estate::PlayAction(FbPlayer* player) {
     if (!player || !_datainfo) {
         return;
     }
+    FbBoardGame* game = Board();
     FbPlayer* owner = Owner();
-    if (!owner) {
-        if (player->IsMyPlayer()) {
-            if (FbWindow_Quiz* quiz = Window_Quiz()) {
-                quiz->Open(_datainfo->Name, eEstateWindowType::Buy);
-            }
-        } else if (player->CheckMoney(_datainfo->Buy)) {
-            player->BuyEstate(false);
-        }
-        return;
-    }
-    if (owner == player) {
-        if (player->IsMyPlayer()) {
-            if (FbWindow_RealEstate* window = Window_RealEstate()) {
-                window->Open(eEstateWindowType::Build, false);
-            }
-        } else if (player->CheckMoney(_datainfo->Buy)) {
-            Build();
-        }
-        return;
-    }
+    const eEstateWindowType offer = !owner            ? eEstateWindowType::Buy
+                                    : owner == player ? eEstateWindowType::Build
+                                                      : eEstateWindowType::Pay;
     if (player->IsMyPlayer()) {
-        if (FbWindow_Quiz* quiz = Window_Quiz()) {
-            quiz->Open(_datainfo->Name, eEstateWindowType::Pay);
+        if (game) {
+            game->View().OfferEstate(*this, offer);
         }
         return;
     }
-    if (player->CheckHipath()) {
-        player->UseHipath();
-        return;
+    switch (offer) {
+        case eEstateWindowType::Buy:
+            if (player->CheckMoney(FbRules::Price(_datainfo->Buy, false))) {
+                Settle(player, eEstateChoice::Buy, false);
+            }
+            break;
+        case eEstateWindowType::Build:
+            if (player->CheckMoney(FbRules::BuildingPrice(_datainfo->Buy))) {
+                Settle(player, eEstateChoice::Build, false);
+            }
+            break;
+        case eEstateWindowType::Pay:
+            if (player->CheckHipath()) {
+                Settle(player, eEstateChoice::UseHipath, false);
+            } else if (!player->CheckMoney(Rent(false))) {
+                player->GameOver();
+            } else {
+                Settle(player, eEstateChoice::Pay, false);
+            }
+            break;
     }
-    const int rent = Rent();
-    if (!player->CheckMoney(rent)) {
-        player->GameOver();
-        return;
+}
+
+bool FbBoardNode_Estate::Settle(FbPlayer* player, eEstateChoice choice, bool sale) {
+    if (!player || !_datainfo) {
+        return false;
     }
-    player->PayMoney(rent);
-    owner->AddMoney(rent);
+    switch (choice) {
+        case eEstateChoice::Buy:
+            return player->BuyEstate(sale);
+        case eEstateChoice::Build:
+            BuildFor(player);
+            return true;
+        case eEstateChoice::Pay:
+            return PayRent(player, sale);
+        case eEstateChoice::UseHipath:
+            player->UseHipath();
+            return true;
+        case eEstateChoice::Decline:
+            return true;
+    }
+    return false;
+}
+
+bool FbBoardNode_Estate::PayRent(FbPlayer* player, bool sale) {
+    const int rent = Rent(sale);
+    if (!player->PayMoney(rent)) {
+        return false;
+    }
+    // The owner is paid what the visitor pays, the pupil and the computer alike: money never
+    // vanishes, so the ranking by money stays right.
+    if (FbPlayer* owner = Owner(); owner && owner != player) {
+        owner->AddMoney(rent);
+    }
+    return true;
 }
 
 void FbBoardNode_Estate::Build() {
-    FbBoardGame* game = CurrentBoardGame();
-    FbPlayer* builder = game ? game->CurrentPlayer() : nullptr;
+    FbBoardGame* game = Board();
+    BuildFor(game ? game->CurrentPlayer() : nullptr);
+}
+
+void FbBoardNode_Estate::BuildFor(FbPlayer* builder) {
     if (!builder || !_datainfo) {
         return;
     }
@@ -133,7 +167,7 @@ void FbBoardNode_Estate::Build() {
     } else {
         return;
     }
-    if (!builder->PayMoney(_datainfo->Buy)) {
+    if (!builder->PayMoney(FbRules::BuildingPrice(_datainfo->Buy))) {
         return;
     }
     *flag = true;
@@ -152,8 +186,8 @@ void FbBoardNode_Estate::RaiseModel(Engine::MeshRenderer* model, FbPlayer* build
     transform->SetLocalPosition(position);
     Engine::Tweens::LocalMoveY(transform, 0.5f, 3.0f).SetRelative(true);
     builder->SetBuildingCount();
-    FbRoot* root = Root();
-    if (Engine::SceneObject* effect = root ? root->GameSetting.EffectBuild.get() : nullptr) {
+    FbBoardGame* game = Board();
+    if (Engine::SceneObject* effect = game ? game->Content().effectBuild.get() : nullptr) {
         Engine::SceneObject* copy = Engine::Instantiate(*effect, transform);
         copy->SetActive(true);
         Engine::Object::Destroy(copy, 4.0f);

@@ -1,8 +1,8 @@
 #include "game/board/nodes/FbBoardNode_Saving.h"
 
 #include "game/board/FbBoardGame.h"
+#include "game/board/FbMatchView.h"
 #include "game/board/FbPlayer.h"
-#include "game/screens/FbWindow_Event.h"
 #include "platform/reflect/Reflect.h"
 
 ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbBoardNode_Saving);
@@ -14,7 +14,7 @@ void FbBoardNode_Saving::Awake() {
 }
 
 void FbBoardNode_Saving::PlayAction(FbPlayer* player) {
-    FbBoardGame* game = CurrentBoardGame();
+    FbBoardGame* game = Board();
     if (!player || !game) {
         return;
     }
@@ -23,9 +23,7 @@ void FbBoardNode_Saving::PlayAction(FbPlayer* player) {
     if (pot._current_save_count >= pot._save_count) {
         const int whole = pot._current_save_money;
         if (player->IsMyPlayer()) {
-            if (FbWindow_Event* window = Window_Event()) {
-                window->Open(FbWindow_Event::eEventType::Recept, whole);
-            }
+            game->View().ShowNotice(eNoticeType::Recept, whole);
         }
         player->AddMoney(whole);
         pot._current_save_money = 0;
@@ -35,9 +33,7 @@ void FbBoardNode_Saving::PlayAction(FbPlayer* player) {
     if (player->PayMoney(pot._save_money)) {
         pot._current_save_money += pot._save_money;
         if (player->IsMyPlayer()) {
-            if (FbWindow_Event* window = Window_Event()) {
-                window->Open(FbWindow_Event::eEventType::Saving, pot._current_save_money);
-            }
+            game->View().ShowNotice(eNoticeType::Saving, pot._current_save_money);
         }
     }
 }

@@ -1,7 +1,8 @@
 #include "game/board/nodes/FbBoardNode_Travel.h"
 
+#include "game/board/FbBoardGame.h"
+#include "game/board/FbMatchView.h"
 #include "game/board/FbPlayer.h"
-#include "game/screens/FbWindow_Event.h"
 #include "platform/reflect/Reflect.h"
 
 ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbBoardNode_Travel);
@@ -13,10 +14,9 @@ void FbBoardNode_Travel::Awake() {
 }
 
 void FbBoardNode_Travel::PlayAction(FbPlayer* player) {
-    if (player && player->IsMyPlayer()) {
-        if (FbWindow_Event* window = Window_Event()) {
-            window->Open(FbWindow_Event::eEventType::Travel, 0);
-        }
+    FbBoardGame* game = Board();
+    if (player && player->IsMyPlayer() && game) {
+        game->View().ShowNotice(eNoticeType::Travel, 0);
     }
 }
 

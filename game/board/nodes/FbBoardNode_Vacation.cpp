@@ -1,17 +1,14 @@
 #include "game/board/nodes/FbBoardNode_Vacation.h"
 
+#include "game/board/FbBoardGame.h"
+#include "game/board/FbMatchView.h"
 #include "game/board/FbPlayer.h"
-#include "game/screens/FbWindow_Vacation.h"
+#include "game/core/FbRules.h"
 #include "platform/reflect/Reflect.h"
 
 ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbBoardNode_Vacation);
 
 namespace Oskel::Pennyroad {
-
-namespace {
-/// Turns a pawn sits out on vacation; the vacation notice's "/3" says the same.
-constexpr int kVacationTurns = 3;
-}  // namespace
 
 void FbBoardNode_Vacation::Awake() {
     Setting.NodeType = eBoardNodeType::Vacation;
@@ -21,11 +18,10 @@ void FbBoardNode_Vacation::PlayAction(FbPlayer* player) {
     if (!player) {
         return;
     }
-    player->_turn_lock = kVacationTurns;
-    if (player->IsMyPlayer()) {
-        if (FbWindow_Vacation* window = Window_Vacation()) {
-            window->Open(kVacationTurns);
-        }
+    player->_turn_lock = FbRules::kVacationTurns;
+    FbBoardGame* game = Board();
+    if (player->IsMyPlayer() && game) {
+        game->View().ShowVacation(FbRules::kVacationTurns);
     }
 }
 

@@ -181,7 +181,7 @@ TEST_F(MatchScenarioTest,
             EXPECT_TRUE(unexplained == 0 || unexplained == -10000 || unexplained == 20000 ||
                         unexplained == 10000 * Board()->PlayerCount())
                 << "money made from nothing on record " << checked << ": " << unexplained << " ("
-                << FbBoardGame::DescribeRecord(record) << ")";
+                << record.Describe() << ")";
             wealth = now;
             salaryBefore = salaries_[checked];
             for (std::size_t i = 0; i < record.gameOver.size(); ++i) {
@@ -262,7 +262,7 @@ TEST_F(MatchScenarioTest, TheJournalOfASeededMatchFollowsTheTurnLoop) {
             const bool lockedStay = r.fromNode == r.toNode && r.nodeType == eBoardNodeType::Vacation;
             const bool rollsAgain = r.isDouble && !r.gameOver[r.playerIndex];
             EXPECT_EQ(journal[i + 1] == "[BoardGame] NextTurn", !rollsAgain || (lockedStay && !r.isDouble))
-                << "entry " << i << ": " << FbBoardGame::DescribeRecord(r);
+                << "entry " << i << ": " << r.Describe();
         }
     }
     EXPECT_EQ(record, records_.size());

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "game/autoplay/FbAutoPlayer.h"
+#include "game/autoplay/FbMatchReport.h"
 #include "game/scenes/FbScene_Lobby.h"
 #include "platform/scene/Object.h"
 #include "tests/game/screens/MatchTestScene.h"
@@ -30,7 +31,7 @@ TEST_F(AutoPlayerScenarioTest, ThePupilPlaysWholeMatchesThroughTheButtonsToTheRe
         ASSERT_NE(game, nullptr);
         EXPECT_EQ(game->Stage(), test.stage);
         EXPECT_EQ(game->GameState(), eBoardGameState::Result);
-        EXPECT_TRUE(FbAutoPlayer::FindProblems(*game).empty());
+        EXPECT_TRUE(FbMatchReport::FindProblems(*game).empty());
         EXPECT_TRUE(Errors().empty()) << (Errors().empty() ? "" : Errors().front());
         // It played as a pupil does: it rolled every turn it had, answered, and bought.
         EXPECT_GE(pupil->ActionCount("roll"), game->Turn());
