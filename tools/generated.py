@@ -31,7 +31,6 @@ import os
 import shutil
 import struct
 import subprocess
-import sys
 import tempfile
 from pathlib import Path
 
@@ -205,6 +204,8 @@ class GeneratedFiles:
         changed = []
         lines = [MANIFEST_HEADER.format(generator=self.generator)]
         for (png, (svg, _, _)), data in zip(items, pictures):
+            if png_size(data) is None:
+                raise SystemExit(f"{self.name}: rsvg-convert wrote no PNG for {rel(svg)}")
             width, height = png_size(data)
             lines.append(f"{rel(png)}\t{width}\t{height}\t{sha256(self._svg_bytes(svg))}\t{sha256(data)}\n")
             if write_if_changed(png, data):
