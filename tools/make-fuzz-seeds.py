@@ -2,19 +2,27 @@
 """Writes the binary seed files of the fuzz corpora that are generated rather than hand-typed:
 small PNG pictures (fuzz/corpus/Png), a two-glyph TrueType font (fuzz/corpus/Font) and short WAV
 sounds (fuzz/corpus/Audio). Small on purpose: the fuzzers mutate them, so every byte should be
-structure. Run from anywhere; the files are committed with this script."""
+structure. Run from anywhere; the files are committed with this script. With --check it writes
+nothing and names every seed that is out of date; the other seeds of those folders are typed by
+hand or kept from findings, so they are none of its business."""
 import os
 import struct
+import sys
 import zlib
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "corpus")
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..", "fuzz", "corpus")
+# Keeps the source folder free of compiled-module caches.
+sys.dont_write_bytecode = True
+sys.path.insert(0, HERE)
+
+from generated import GeneratedFiles  # noqa: E402
+
+FILES = GeneratedFiles("tools/make-fuzz-seeds.py")
 
 
 def write(folder, name, data):
-    path = os.path.join(ROOT, folder)
-    os.makedirs(path, exist_ok=True)
-    with open(os.path.join(path, name), "wb") as out:
-        out.write(data)
+    FILES.binary(os.path.join(ROOT, folder, name), data)
 
 
 # --- PNG ---------------------------------------------------------------------------------------
@@ -98,3 +106,5 @@ def wav(channels, rate, bits, frames):
 
 write("Audio", "mono-8bit.wav", wav(1, 8000, 8, 16))
 write("Audio", "stereo-16bit.wav", wav(2, 22050, 16, 8))
+
+sys.exit(FILES.finish(sys.argv[1:]))

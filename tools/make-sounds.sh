@@ -2,15 +2,39 @@
 # Renders the game's music loops and sound effects into resources/Sound/ as Ogg Vorbis.
 # Everything is synthesised with sox, so the sounds can be regenerated (and changed) from here.
 # Usage: tools/make-sounds.sh [resource folder]   (default: the repo's resources/)
+#        tools/make-sounds.sh --check             (writes nothing; names the clips out of date)
+#
+# Every sox run is in its repeatable mode (-R): otherwise the noise of the dice and the whoosh and
+# each Ogg stream's serial number come from the clock, and no two runs give the same files.
+# --check renders into a temporary folder and compares bytes with the committed clips (and lists
+# clips missing or no longer made). Bytes, not decoded samples: the input to the encoder is exact,
+# and libvorbis's encoder has given the same bytes for the same input for years, whereas a
+# tolerance on lossy samples would be a guess either way. Should a libvorbis update change the
+# bytes, the check names every clip and running this script again settles it.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-out="${1:-$root/resources}"
+check=0
+if [ "${1:-}" = "--check" ]; then
+  check=1
+  shift
+fi
+if ! command -v sox >/dev/null; then
+  echo "make-sounds: sox is missing (scripts/install-deps.sh installs sox and libsox-fmt-all)" >&2
+  exit 1
+fi
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+if [ "$check" = 1 ]; then
+  out="$work/resources"
+else
+  out="${1:-$root/resources}"
+fi
 bgm="$out/Sound/BGM"
 etc="$out/Sound/Etc"
 mkdir -p "$bgm" "$etc"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# Every sox run below goes through this, in repeatable mode.
+sox() { command sox -R "$@"; }
 
 rate=44100
 # Mono 44.1 kHz keeps the files small; quality 3 is plenty for synthesised tones.
@@ -91,4 +115,36 @@ fx Button synth 0.06 sine 1400 fade q 0.002 0.06 0.05 gain -n -6
 sox -n -r "$rate" -c 1 "$work/touch.wav" synth 0.08 sine 1800-1200 fade q 0.002 0.08 0.06 gain -n -6
 sox "$work/touch.wav" "${enc[@]}" "$out/Sfx_Button_Touch.ogg"
 
-echo "make-sounds: wrote $(find "$out/Sound" "$out/Sfx_Button_Touch.ogg" -name '*.ogg' | wc -l) clips under $out"
+# The clips this script makes: every Ogg under Sound/, and the one at the folder's root.
+clips() {
+  (
+    cd "$1"
+    find Sound -name '*.ogg' 2>/dev/null || true
+    if [ -f Sfx_Button_Touch.ogg ]; then echo Sfx_Button_Touch.ogg; fi
+  ) | LC_ALL=C sort
+}
+
+if [ "$check" = 0 ]; then
+  echo "make-sounds: wrote $(clips "$out" | wc -l) clips under $out"
+  exit 0
+fi
+committed="$root/resources"
+problems=0
+while IFS= read -r clip; do
+  if [ ! -f "$committed/$clip" ]; then
+    echo "make-sounds: missing: resources/$clip"
+    problems=$((problems + 1))
+  elif ! cmp -s "$out/$clip" "$committed/$clip"; then
+    echo "make-sounds: differs: resources/$clip"
+    problems=$((problems + 1))
+  fi
+done < <(clips "$out")
+while IFS= read -r clip; do
+  echo "make-sounds: extra: resources/$clip"
+  problems=$((problems + 1))
+done < <(LC_ALL=C comm -13 <(clips "$out") <(clips "$committed"))
+if [ "$problems" -gt 0 ]; then
+  echo "make-sounds: out of date; run tools/make-sounds.sh (or scripts/regenerate.sh) and commit what it writes"
+  exit 1
+fi
+echo "make-sounds: $(clips "$out" | wc -l) clips up to date"

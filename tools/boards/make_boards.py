@@ -9,7 +9,9 @@ resources/Data/Board/Stage{N}.tsv (names and prices shown on the tiles), and wri
   resources/Materials/Board/*.mat            the colours of tiles, pawns and table
   resources/Board/*.png                      the outline and marker pictures (from tools/boards/svg)
 
-Run it again after changing the tables or this file, and commit what it writes.
+Run it again after changing the tables or this file, and commit what it writes; with --check it
+writes nothing and names every file that is out of date (the PNGs through tools/boards/rasterised.tsv,
+as tools/generated.py explains).
 
 The board is a square of 32 squares, 8 a side, corners start (0), vacation (8), saving (16) and
 travel (24); pawns walk side 0 towards -z, side 1 towards -x, side 2 towards +z, side 3 towards +x.
@@ -17,12 +19,18 @@ travel (24); pawns walk side 0 towards -z, side 1 towards -x, side 2 towards +z,
 import csv
 import json
 import os
-import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 RES = os.path.join(ROOT, "resources")
 HERE = os.path.dirname(os.path.abspath(__file__))
+# Keeps the source folders free of compiled-module caches.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(HERE))
+
+from generated import GeneratedFiles  # noqa: E402
+
+FILES = GeneratedFiles("tools/boards/make_boards.py", manifest=os.path.join(HERE, "rasterised.tsv"))
 
 PITCH = 1.5          # distance between square centres along a side
 HALF = 4 * PITCH     # corner centre offset from the middle
@@ -79,12 +87,8 @@ DIE = {"mass": 4.0, "drag": 0.3, "angularDrag": 0.5, "sleepThreshold": 0.005, "f
 
 
 def material(name, color, transparent=False):
-    path = os.path.join(RES, "Materials", "Board", name + ".mat")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
     body = {"color": color, "renderMode": "Transparent" if transparent else "Opaque"}
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(body, f)
-        f.write("\n")
+    FILES.text(os.path.join(RES, "Materials", "Board", name + ".mat"), json.dumps(body) + "\n")
     return {"asset": "Materials/Board/" + name}
 
 
@@ -267,18 +271,13 @@ def make_table(stage, theme, mats):
 
 
 def write_json(path, doc):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(doc, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    FILES.text(path, json.dumps(doc, ensure_ascii=False, indent=1) + "\n")
 
 
 def make_pictures():
-    out = os.path.join(RES, "Board")
-    os.makedirs(out, exist_ok=True)
+    # Drawn by hand in tools/boards/svg, rasterised at their own size.
     for name in ("Line", "Glow", "Marker"):
-        subprocess.run(["rsvg-convert", os.path.join(HERE, "svg", name + ".svg"), "-o",
-                        os.path.join(out, name + ".png")], check=True)
+        FILES.raster(os.path.join(RES, "Board", name + ".png"), os.path.join(HERE, "svg", name + ".svg"))
 
 
 def make_small_templates(mats):
@@ -324,7 +323,7 @@ def make_small_templates(mats):
     material("PawnAlpha", [1, 1, 1, 0.35], transparent=True)
 
 
-def main():
+def main(argv):
     with open(os.path.join(ROOT, "tools", "content", "stages.json"), encoding="utf-8") as f:
         stages = json.load(f)
     mats = {rank: material("Rank" + rank, color) for rank, color in RANK_COLORS.items()}
@@ -369,8 +368,12 @@ def main():
                          dice]}
         write_json(os.path.join(RES, "Prefabs", "Boards", "Stage%d.prefab" % n),
                    {"format": "pennyroad-prefab", "version": 1, "root": board})
-    print("wrote %d boards" % len(stages))
+    # Every file of these folders is made here, so one no longer made (a dropped stage) is stale.
+    for folder, pattern in (("Prefabs/Boards", "*.prefab"), ("Prefabs/Board", "*.prefab"),
+                            ("Materials/Board", "*.mat"), ("Board", "*.png")):
+        FILES.own(os.path.join(RES, folder), pattern)
+    return FILES.finish(argv)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv[1:]))

@@ -25,8 +25,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # Keeps the source folder free of compiled-module caches.
 sys.dont_write_bytecode = True
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(HERE))
 
 import estates  # noqa: E402
+from generated import GeneratedFiles  # noqa: E402
 from quiz_types import OX, Choice  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -114,25 +116,11 @@ def main(argv):
     except QuizError as error:
         print(f"make_quiz: {error}", file=sys.stderr)
         return 2
-    text = table_text(rows)
-    current = None
-    if os.path.exists(QUIZ_TSV):
-        with open(QUIZ_TSV, encoding="utf-8", newline="") as f:
-            current = f.read()
     ox = sum(1 for r in rows if r[5] == "")
-    summary = f"{len(rows)} questions ({ox} O/X, {len(rows) - ox} four-choice)"
-    if "--check" in argv:
-        print(("quiz table up to date: " if current == text else "quiz table out of date: ")
-              + summary)
-        return 0 if current == text else 1
-    if current != text:
-        os.makedirs(os.path.dirname(QUIZ_TSV), exist_ok=True)
-        with open(QUIZ_TSV, "w", encoding="utf-8", newline="\n") as f:
-            f.write(text)
-        print("wrote " + os.path.relpath(QUIZ_TSV, ROOT) + ": " + summary)
-    else:
-        print("quiz table unchanged: " + summary)
-    return 0
+    print(f"make_quiz: {len(rows)} questions ({ox} O/X, {len(rows) - ox} four-choice)")
+    files = GeneratedFiles("tools/content/make_quiz.py")
+    files.text(QUIZ_TSV, table_text(rows))
+    return files.finish(argv)
 
 
 if __name__ == "__main__":

@@ -16,9 +16,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # Keeps the source folder free of compiled-module caches.
 sys.dont_write_bytecode = True
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(HERE))
 
 import economy  # noqa: E402
 import estates  # noqa: E402
+from generated import GeneratedFiles  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 BOARD_DIR = os.path.join(ROOT, "resources", "Data", "Board")
@@ -69,36 +71,14 @@ def stages_document():
     return "[\n  " + ",\n  ".join(lines) + "\n]\n"
 
 
-def outputs():
-    files = {os.path.join(BOARD_DIR, f"Stage{n}.tsv"): estate_table(n) for n in range(1, 7)}
-    files[STAGES_JSON] = stages_document()
-    return files
-
-
 def main(argv):
     check_sources()
-    stale = []
-    for path, text in outputs().items():
-        current = None
-        if os.path.exists(path):
-            with open(path, encoding="utf-8", newline="") as f:
-                current = f.read()
-        if current == text:
-            continue
-        stale.append(os.path.relpath(path, ROOT))
-        if "--check" not in argv:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8", newline="\n") as f:
-                f.write(text)
-    if "--check" in argv:
-        if stale:
-            print("out of date: " + ", ".join(stale))
-            return 1
-        print("estate tables up to date")
-        return 0
-    for path in stale:
-        print("wrote " + path)
-    return 0
+    files = GeneratedFiles("tools/content/make_tables.py")
+    for n in range(1, 7):
+        files.text(os.path.join(BOARD_DIR, f"Stage{n}.tsv"), estate_table(n))
+    files.own(BOARD_DIR, "Stage*.tsv")
+    files.text(STAGES_JSON, stages_document())
+    return files.finish(argv)
 
 
 if __name__ == "__main__":

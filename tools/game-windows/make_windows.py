@@ -16,6 +16,7 @@ runs its window's OnClick_ handler through an FbClickBinding written here, so th
 what each button does. Pictures are used when their file is in the resource folder (the content
 pictures); without one a panel falls back to its colour and a text, so the layouts work before the
 pictures land. Run again after adding pictures:  python3 tools/game-windows/make_windows.py
+(with --check it writes nothing and names every layout that is out of date).
 """
 
 import json
@@ -23,6 +24,12 @@ import os
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+# Keeps the source folders free of compiled-module caches.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+
+from generated import GeneratedFiles  # noqa: E402
+
 RESOURCES = os.path.join(ROOT, "resources")
 OUT = os.path.join(RESOURCES, "Prefabs", "Game")
 
@@ -481,15 +488,14 @@ def vacation():
                         {"Setting": {"_info": ref("Panel/Info", "Engine::Text")}})
 
 
-def main():
-    os.makedirs(OUT, exist_ok=True)
+def main(argv):
+    files = GeneratedFiles("tools/game-windows/make_windows.py")
     for name, build in (("FbWindow_RealEstate", real_estate), ("FbWindow_Quiz", quiz), ("FbWindow_Chance", chance),
                         ("FbWindow_Event", event), ("FbWindow_Vacation", vacation), ("FbWindow_BoardGame", hud)):
-        with open(os.path.join(OUT, name + ".prefab"), "w", encoding="utf-8") as out:
-            json.dump(build(), out, ensure_ascii=False, indent=1)
-            out.write("\n")
-    return 0
+        files.text(os.path.join(OUT, name + ".prefab"), json.dumps(build(), ensure_ascii=False, indent=1) + "\n")
+    files.own(OUT, "*.prefab")
+    return files.finish(argv)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))

@@ -3,11 +3,20 @@
 
 Every picture is described here as SVG, written under tools/content/pictures/svg/ (committed, so a
 change shows as a readable diff) and rasterised with rsvg-convert (Debian's librsvg2-bin) into the
-resource folder at its fixed size. Running the script again gives the same files byte for byte.
+resource folder at its fixed size. Running the script again with the same librsvg gives the same
+files byte for byte.
 
     tools/content/pictures/make_pictures.py            # everything
-    tools/content/pictures/make_pictures.py --check    # only report estates without a landmark
+    tools/content/pictures/make_pictures.py --check    # only report what is out of date
+    tools/content/pictures/make_pictures.py --landmarks   # list estates without a landmark
     tools/content/pictures/make_pictures.py --sheet /tmp/sheet.png   # also a contact sheet
+
+--check compares the SVG sources and the border side files with what the script would write, byte
+for byte, and the PNGs through rasterised.tsv beside this script: each PNG's size and the hashes
+of the SVG it was rasterised from and of the PNG itself. It does not rasterise again, because
+rsvg-convert's bytes and pixels (text above all) change with the versions of librsvg, cairo,
+pango and the fonts, so no comparison of new pixels with the committed ones is both strict and
+free of false alarms on another machine; tools/generated.py says more.
 
 The estate postcards follow the stage tables resources/Data/Board/Stage1..6.tsv: one postcard per
 estate name (dots removed from the file name, as the real estate window looks it up). A name
@@ -21,13 +30,19 @@ each pawn face its own head shape).
 
 import base64
 import math
-import shutil
 import subprocess
 import sys
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 REPO = HERE.parents[2]
+# Keeps the source folders free of compiled-module caches.
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(REPO / "tools"))
+
+from generated import GeneratedFiles  # noqa: E402
+
+MANIFEST = HERE / "rasterised.tsv"
 SVG_DIR = HERE / "svg"
 RESOURCES = REPO / "resources"
 BOARD_DIR = RESOURCES / "Data" / "Board"
@@ -641,14 +656,12 @@ def button(face_color, lip_color, raised=True):
     return svg(96, 64, body)
 
 
-def write_borders(rel):
-    """The engine's border side file for a sliced picture: {"border": [left, bottom, right, top]}."""
+def borders(rel):
+    """The engine's border side file of a sliced picture ({"border": [left, bottom, right, top]}), or None."""
     name = rel.rsplit("/", 1)[1]
     if name not in SLICES:
         return None
-    side = RESOURCES / f"{rel}.png.json"
-    side.write_text('{"border": [%d, %d, %d, %d]}\n' % SLICES[name], encoding="utf-8")
-    return side
+    return '{"border": [%d, %d, %d, %d]}\n' % SLICES[name]
 
 
 def close_icon():
@@ -2394,16 +2407,6 @@ def rasterise(svg_file, png_file, width, height):
                     "--output", str(png_file), str(svg_file)], check=True)
 
 
-def remove_stale(folder, keep, suffix):
-    """Removes generated files of `folder` that no picture writes any more (renamed estates)."""
-    if not folder.exists():
-        return
-    for f in folder.rglob(f"*{suffix}"):
-        if f not in keep:
-            print(f"make_pictures: removing {f.relative_to(REPO)}")
-            f.unlink()
-
-
 def contact_sheet(out_file, items):
     """One PNG of every picture scaled into a grid, with its path: for checking the set by eye."""
     cell_w, cell_h, cols = 220, 190, 8
@@ -2426,30 +2429,27 @@ def contact_sheet(out_file, items):
 
 
 def main(argv):
-    if "--check" in argv:
+    if "--landmarks" in argv:
         missing = sorted({n for n, _ in read_estates() if n not in LANDMARKS})
         for n in missing:
             print(n)
         return 1 if missing else 0
-    if shutil.which("rsvg-convert") is None:
-        sys.exit("make_pictures: rsvg-convert is missing (scripts/install-deps.sh installs librsvg2-bin)")
     items = pictures()
-    svgs, pngs = set(), set()
+    files = GeneratedFiles("tools/content/pictures/make_pictures.py", manifest=MANIFEST)
     for rel, width, height, source in items:
         svg_file = SVG_DIR / f"{rel}.svg"
-        png_file = RESOURCES / f"{rel}.png"
-        svg_file.parent.mkdir(parents=True, exist_ok=True)
-        svg_file.write_text(source, encoding="utf-8")
-        rasterise(svg_file, png_file, width, height)
-        write_borders(rel)
-        svgs.add(svg_file)
-        pngs.add(png_file)
-    remove_stale(SVG_DIR, svgs, ".svg")
-    remove_stale(RESOURCES / "NodeImgs", pngs, ".png")
-    print(f"make_pictures: {len(items)} pictures")
-    if "--sheet" in argv:
+        files.text(svg_file, source)
+        files.raster(RESOURCES / f"{rel}.png", svg_file, width, height)
+        side = borders(rel)
+        if side is not None:
+            files.text(RESOURCES / f"{rel}.png.json", side)
+    # Postcards of estates that left the tables go with their drawings.
+    files.own(SVG_DIR, "**/*.svg")
+    files.own(RESOURCES / "NodeImgs", "**/*.png")
+    status = files.finish(argv)
+    if status == 0 and "--sheet" in argv and "--check" not in argv:
         contact_sheet(Path(argv[argv.index("--sheet") + 1]).resolve(), items)
-    return 0
+    return status
 
 
 if __name__ == "__main__":
