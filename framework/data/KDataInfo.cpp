@@ -4,6 +4,7 @@
 #include <limits>
 #include <typeindex>
 
+#include "framework/data/KDataCell.h"
 #include "framework/data/KDataConvertError.h"
 #include "platform/reflect/EnumInfo.h"
 #include "platform/reflect/Reflect.h"
@@ -17,116 +18,8 @@ namespace Oskel {
 namespace {
 
 std::vector<std::string> CutAt(std::string_view text, char separator) {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(separator, start);
-        if (end == std::string_view::npos) {
-            pieces.emplace_back(text.substr(start));
-            return pieces;
-        }
-        pieces.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
-template <class Stored>
-void StoreAs(Engine::ValueRef target, Stored value) {
-    // The primitive kind fixes the width but not the C++ type (long and long long are both 64-bit
-    // here), so the bytes are written rather than going through a typed reference.
-    static_assert(std::is_trivially_copyable_v<Stored>);
-    std::memcpy(target.Data(), &value, sizeof(value));
-}
-
-template <class Integer>
-bool StoreSigned(Engine::ValueRef target, std::string_view text) {
-    const std::optional<std::int64_t> value = Engine::ParseInt64(text);
-    if (!value || *value < std::numeric_limits<Integer>::min() ||
-        *value > std::numeric_limits<Integer>::max()) {
-        return false;
-    }
-    StoreAs(target, static_cast<Integer>(*value));
-    return true;
-}
-
-template <class Integer>
-bool StoreUnsigned(Engine::ValueRef target, std::string_view text) {
-    const std::optional<std::uint64_t> value = Engine::ParseUInt64(text);
-    if (!value || *value > std::numeric_limits<Integer>::max()) {
-        return false;
-    }
-    StoreAs(target, static_cast<Integer>(*value));
-    return true;
-}
-
-/// Strict conversion of one dictionary key or value: the text must be a valid value of the type.
-bool StoreStrict(Engine::ValueRef target, std::string_view text) {
-    const Engine::TypeInfo& type = *target.Type();
-    switch (type.Kind()) {
-        case Engine::TypeKind::String:
-            target.As<std::string>() = std::string(text);
-            return true;
-        case Engine::TypeKind::Enum: {
-            const std::optional<std::int64_t> value = type.Enum()->Parse(text);
-            if (!value) {
-                return false;
-            }
-            type.Enum()->Assign(target, *value);
-            return true;
-        }
-        case Engine::TypeKind::Primitive:
-            break;
-        default:
-            return false;
-    }
-    switch (type.Primitive()) {
-        case Engine::PrimitiveKind::Bool: {
-            const std::optional<bool> value = Engine::ParseBool(text);
-            if (value) {
-                StoreAs(target, *value);
-            }
-            return value.has_value();
-        }
-        case Engine::PrimitiveKind::Int8:
-            return StoreSigned<std::int8_t>(target, text);
-        case Engine::PrimitiveKind::Int16:
-            return StoreSigned<std::int16_t>(target, text);
-        case Engine::PrimitiveKind::Int32:
-            return StoreSigned<std::int32_t>(target, text);
-        case Engine::PrimitiveKind::Int64:
-            return StoreSigned<std::int64_t>(target, text);
-        case Engine::PrimitiveKind::UInt8:
-            return StoreUnsigned<std::uint8_t>(target, text);
-        case Engine::PrimitiveKind::UInt16:
-            return StoreUnsigned<std::uint16_t>(target, text);
-        case Engine::PrimitiveKind::UInt32:
-            return StoreUnsigned<std::uint32_t>(target, text);
-        case Engine::PrimitiveKind::UInt64:
-            return StoreUnsigned<std::uint64_t>(target, text);
-        case Engine::PrimitiveKind::Float: {
-            const std::optional<float> value = Engine::ParseFloat(text);
-            if (value) {
-                StoreAs(target, *value);
-            }
-            return value.has_value();
-        }
-        case Engine::PrimitiveKind::Double: {
-            const std::optional<double> value = Engine::ParseDouble(text);
-            if (value) {
-                StoreAs(target, *value);
-            }
-            return value.has_value();
-        }
-        case Engine::PrimitiveKind::Char:
-            if (text.size() != 1) {
-                return false;
-            }
-            StoreAs(target, text.front());
-            return true;
-        case Engine::PrimitiveKind::None:
-            return false;
-    }
-    return false;
+    const std::vector<std::string_view> pieces = KDataCell::Cut(text, separator);
+    return {pieces.begin(), pieces.end()};
 }
 
 bool IsVectorOfEnum(const Engine::TypeInfo& type) {
@@ -357,11 +250,11 @@ void KDataInfo::FillDictionary(std::string_view str_line, Engine::ValueRef dict,
         }
         Engine::Value key = mapType.KeyType()->Create();
         Engine::Value value = mapType.ValueType()->Create();
-        if (!StoreStrict(Engine::ValueRef(key), parts[0])) {
+        if (!KDataCell::Store(Engine::ValueRef(key), parts[0])) {
             throw KDataConvertError("ParseDictionary: the key \"" + parts[0] + "\" is not a " +
                                     mapType.KeyType()->Name());
         }
-        if (!StoreStrict(Engine::ValueRef(value), parts[1])) {
+        if (!KDataCell::Store(Engine::ValueRef(value), parts[1])) {
             throw KDataConvertError("ParseDictionary: the value \"" + parts[1] + "\" is not a " +
                                     mapType.ValueType()->Name());
         }
@@ -393,7 +286,7 @@ Engine::Value KDataInfo::AutoConvert(const Engine::TypeInfo& type, std::string_v
         case Engine::PrimitiveKind::Int64: {
             // Both 64-bit integer types land here; the value must be of the field's own one.
             Engine::Value result = type.Create();
-            StoreAs(Engine::ValueRef(result), ParseLong(input));
+            KDataCell::StoreBytes(Engine::ValueRef(result), ParseLong(input));
             return result;
         }
         case Engine::PrimitiveKind::Float:

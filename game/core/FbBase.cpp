@@ -2,34 +2,30 @@
 
 #include <cstdint>
 
+#include "framework/data/KDataCell.h"
 #include "game/core/FbTableError.h"
 #include "platform/reflect/EnumInfo.h"
 #include "platform/reflect/FieldInfo.h"
 #include "platform/reflect/TypeInfo.h"
-#include "platform/text/NumberParse.h"
 
 namespace Oskel::Pennyroad {
 
 namespace {
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(separator, start);
-        if (end == std::string_view::npos) {
-            pieces.push_back(text.substr(start));
-            return pieces;
-        }
-        pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
 [[noreturn]] void Fail(const Engine::TypeInfo& type, std::size_t line, std::size_t column,
                        const std::string& why) {
     throw FbTableError("table of " + type.Name() + ", line " + std::to_string(line + 1) + ", column " +
                        std::to_string(column + 1) + ": " + why);
+}
+
+/// What the game's records hold: enumerations, 32-bit integers and strings.
+bool IsCellType(const Engine::TypeInfo& type) {
+    return type.Enum() || type.Primitive() == Engine::PrimitiveKind::Int32 ||
+           type.Kind() == Engine::TypeKind::String;
+}
+
+std::string CellTypeName(const Engine::TypeInfo& type) {
+    return type.Enum() ? "value of " + type.Name() : "32-bit integer";
 }
 
 }  // namespace
@@ -61,16 +57,16 @@ bool FbBase::ReadTable(std::string_view text, const Engine::TypeInfo& type,
             withoutReturns += c;
         }
     }
-    const std::vector<std::string_view> lines = Split(withoutReturns, '\n');
+    const std::vector<std::string_view> lines = Oskel::KDataCell::Cut(withoutReturns, '\n');
     if (lines.size() < 2) {
         return false;
     }
-    const std::vector<std::string_view> titles = Split(lines[0], '\t');
+    const std::vector<std::string_view> titles = Oskel::KDataCell::Cut(lines[0], '\t');
     for (std::size_t line = 1; line < lines.size(); ++line) {
         if (lines[line].empty()) {
             continue;
         }
-        const std::vector<std::string_view> cells = Split(lines[line], '\t');
+        const std::vector<std::string_view> cells = Oskel::KDataCell::Cut(lines[line], '\t');
         if (cells.size() > titles.size()) {
             Fail(type, line, titles.size(),
                  "the line has " + std::to_string(cells.size()) + " cells but there are only " +
@@ -87,28 +83,15 @@ bool FbBase::ReadTable(std::string_view text, const Engine::TypeInfo& type,
             }
             const Engine::ValueRef target = field->Ref(record);
             const Engine::TypeInfo& fieldType = field->Type();
-            if (const Engine::EnumInfo* members = fieldType.Enum()) {
-                const std::optional<std::int64_t> value = members->Parse(cell);
-                if (!value) {
-                    Fail(type, line, column,
-                         "\"" + std::string(cell) + "\" is no value of " + fieldType.Name() + " (field " +
-                             std::string(title) + ")");
-                }
-                members->Assign(target, *value);
-            } else if (fieldType.Primitive() == Engine::PrimitiveKind::Int32) {
-                const std::optional<std::int32_t> value = Engine::ParseInt(cell);
-                if (!value) {
-                    Fail(type, line, column,
-                         "\"" + std::string(cell) + "\" is no 32-bit integer (field " + std::string(title) +
-                             ")");
-                }
-                target.As<std::int32_t>() = *value;
-            } else if (fieldType.Kind() == Engine::TypeKind::String) {
-                target.As<std::string>() = std::string(cell);
-            } else {
+            if (!IsCellType(fieldType)) {
                 Fail(type, line, column,
                      "the field " + std::string(title) + " is a " + fieldType.Name() +
                          ", which a table cell cannot fill");
+            }
+            if (!Oskel::KDataCell::Store(target, cell)) {
+                Fail(type, line, column,
+                     "\"" + std::string(cell) + "\" is no " + CellTypeName(fieldType) + " (field " +
+                         std::string(title) + ")");
             }
         }
     }

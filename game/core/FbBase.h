@@ -22,8 +22,9 @@ public:
     static std::string ToKoreaMoney(int num, bool front_sign);
 
     /// The records of a tab-separated table whose first line names T's public fields. Cells are
-    /// taken as they are (no trimming, quotes kept): an enumeration field takes a member name or a
-    /// number, an int field a 32-bit integer, a string field the text. Empty lines are skipped; a
+    /// taken as they are (no trimming, quotes kept) and converted by the one cell rule of every
+    /// table (`KDataCell`): an enumeration field takes a member name or a number, an int field a
+    /// 32-bit integer, a string field the text. Empty lines are skipped; a
     /// short line leaves the remaining fields at their defaults. None when the text has fewer than
     /// two lines. FbTableError, and no records at all, when a title names no public field, a cell
     /// does not parse or a line has more cells than there are titles.
