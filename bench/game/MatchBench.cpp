@@ -12,6 +12,7 @@
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Runtime.h"
+#include "tests/support/ShippedResources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,8 +26,7 @@ double g_gameSeconds = 0;
 
 void Match_HeadlessFast(benchmark::State& state) {
     Engine::ScopedLogCapture quiet;
-    const char* folder = std::getenv("PENNYROAD_RESOURCES");
-    Engine::Resources::SetFolder(folder ? folder : PENNYROAD_SOURCE_RESOURCES);
+    Engine::Testing::UseShippedResources();
     std::uint32_t seed = 1;
     for (auto _ : state) {
         Engine::Runtime runtime;

@@ -13,6 +13,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/scene/Runtime.h"
 #include "platform/window/WindowHost.h"
+#include "tests/support/ShippedResources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,8 +21,7 @@ namespace {
 
 void Render_StageBoardFrame(benchmark::State& state) {
     Engine::ScopedLogCapture quiet;
-    const char* folder = std::getenv("PENNYROAD_RESOURCES");
-    Engine::Resources::SetFolder(folder ? folder : PENNYROAD_SOURCE_RESOURCES);
+    Engine::Testing::UseShippedResources();
     Engine::Runtime runtime;
     Engine::Resources::InstallSceneProvider(runtime);
     auto host = BenchScenes::OpenOffscreenHost(runtime, state);

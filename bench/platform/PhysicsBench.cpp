@@ -4,7 +4,7 @@
 #include "platform/math/Random.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Runtime.h"
-#include "tests/platform/physics/DiceRig.h"
+#include "tests/support/DiceRig.h"
 
 #include <benchmark/benchmark.h>
 

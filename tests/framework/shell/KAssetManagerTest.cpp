@@ -19,6 +19,7 @@
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
+#include "tests/support/ShippedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,7 @@ struct NullAudioChoice {
 class KAssetManagerTest : public ::testing::Test {
 protected:
     KAssetManagerTest() : previous_(Engine::Resources::Folder()) {
-        const char* shipped = std::getenv("PENNYROAD_RESOURCES");
-        const fs::path source = shipped ? shipped : PENNYROAD_SOURCE_RESOURCES;
+        const fs::path source = Engine::Testing::ShippedResourceFolder();
         folder_ = fs::temp_directory_path() /
                   ("kasset-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder_);

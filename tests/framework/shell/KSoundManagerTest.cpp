@@ -19,6 +19,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/tasks/Task.h"
+#include "tests/support/ShippedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +35,7 @@ using Kind = AudioPlayRecord::Kind;
 class SoundFolder {
 public:
     SoundFolder() : previous_(Engine::Resources::Folder()) {
-        const char* shipped = std::getenv("PENNYROAD_RESOURCES");
-        const fs::path source = shipped ? shipped : PENNYROAD_SOURCE_RESOURCES;
+        const fs::path source = Engine::Testing::ShippedResourceFolder();
         path_ = fs::temp_directory_path() /
                 ("ksound-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());

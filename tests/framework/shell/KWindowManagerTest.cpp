@@ -24,6 +24,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/ShippedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,7 @@ constexpr const char* kGuiPath = "Assets/Data/05. Mossgarden/02. Gui/Prefabs/";
 class KWindowManagerTest : public ::testing::Test {
 protected:
     KWindowManagerTest() : previousFolder_(Engine::Resources::Folder()) {
-        const char* shipped = std::getenv("PENNYROAD_RESOURCES");
-        Engine::Resources::SetFolder(shipped ? shipped : PENNYROAD_SOURCE_RESOURCES);
+        Engine::Testing::UseShippedResources();
         Engine::Screen::SetResolution(800, 600);
         KAssetManager::DefaultAssetType = eAssetType::EngineResources;
         KAssetManager::ReleaseCachingAssets();

@@ -22,6 +22,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/window/WindowHost.h"
+#include "tests/support/ShippedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ constexpr int kHeight = 600;
 TEST(KWindowRenderTest, TheMessageBoxLayoutDrawsItsPanelAndItsTwoAnswers) {
     Engine::ScopedLogCapture log;
     const std::filesystem::path previous = Engine::Resources::Folder();
-    Engine::Resources::SetFolder(PENNYROAD_SOURCE_RESOURCES);
+    Engine::Testing::UseShippedResources();
     KAssetManager::DefaultAssetType = eAssetType::EngineResources;
     KAssetManager::ReleaseCachingAssets();
     KWindow_base::GuiPath = "Assets/Data/05. Mossgarden/02. Gui/Prefabs/";

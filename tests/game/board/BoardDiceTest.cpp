@@ -19,6 +19,7 @@
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
+#include "tests/support/ShippedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +40,7 @@ int ThrowCount() {
 
 class BoardDiceTest : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override {
-        const char* folder = std::getenv("PENNYROAD_RESOURCES");
-        Engine::Resources::SetFolder(folder ? folder : PENNYROAD_SOURCE_RESOURCES);
-    }
+    void SetUp() override { Engine::Testing::UseShippedResources(); }
     Engine::Runtime runtime_;
     Engine::HeadlessHost host_{runtime_, 1.0 / kFramesPerSecond};
 };

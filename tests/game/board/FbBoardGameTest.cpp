@@ -12,6 +12,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scenefile/SceneFileReader.h"
+#include "tests/support/ShippedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,7 @@ namespace {
 
 class FbBoardGameTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* folder = std::getenv("PENNYROAD_RESOURCES");
-        Engine::Resources::SetFolder(folder ? folder : PENNYROAD_SOURCE_RESOURCES);
-    }
+    void SetUp() override { Engine::Testing::UseShippedResources(); }
 
     // Stage 1's board with the pawns numbered in `bankrupt` (1 to 4) marked bankrupt.
     FbBoardGame* Board(const std::vector<int>& bankrupt) {

@@ -6,7 +6,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
-#include "tests/platform/ui/UITestScene.h"
+#include "tests/support/UITestScene.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
+#include "tests/support/ShippedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,7 @@ namespace {
 class FbPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* folder = std::getenv("PENNYROAD_RESOURCES");
-        Engine::Resources::SetFolder(folder ? folder : PENNYROAD_SOURCE_RESOURCES);
+        Engine::Testing::UseShippedResources();
         auto* prefab = Engine::Resources::Load<Engine::SceneObject>("Prefabs/Boards/Stage1");
         ASSERT_NE(prefab, nullptr);
         Engine::SceneObject* copy = Engine::Instantiate(*prefab);

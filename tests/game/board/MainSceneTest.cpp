@@ -12,6 +12,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Transform.h"
+#include "tests/support/ShippedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,7 @@ using Engine::LogLevel;
 class MainSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* folder = std::getenv("PENNYROAD_RESOURCES");
-        Engine::Resources::SetFolder(folder ? folder : PENNYROAD_SOURCE_RESOURCES);
+        Engine::Testing::UseShippedResources();
         Engine::Resources::InstallSceneProvider(runtime_);
         FbNetDataCenter::Stage = 7;  // whatever came before, the root sets it at start
         ASSERT_TRUE(runtime_.LoadScene("Main"));

@@ -40,6 +40,7 @@
 #include "platform/scene/Transform.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
+#include "tests/support/ShippedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +56,7 @@ constexpr int kTravelTarget = 28;
 class MatchScenarioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* folder = std::getenv("PENNYROAD_RESOURCES");
-        Engine::Resources::SetFolder(folder ? folder : PENNYROAD_SOURCE_RESOURCES);
+        Engine::Testing::UseShippedResources();
         Engine::Resources::InstallSceneProvider(runtime_);
         ASSERT_TRUE(runtime_.LoadScene("Main"));
         Engine::Input::AddSource(pointer_);

@@ -15,6 +15,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/resources/TextAsset.h"
 #include "platform/scene/Runtime.h"
+#include "tests/support/ShippedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,7 @@ const std::string& Option(const FbDataInfo_Quiz& q, int n) {
 class DataTablesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* folder = std::getenv("PENNYROAD_RESOURCES");
-        Resources::SetFolder(folder ? folder : PENNYROAD_SOURCE_RESOURCES);
+        Engine::Testing::UseShippedResources();
         for (int stage = 1; stage <= kStages; ++stage) {
             boards_.push_back(Read<FbDataInfo_Estate>("Data/Board/Stage" + std::to_string(stage)));
         }

@@ -17,6 +17,7 @@
 #include "platform/resources/TextAsset.h"
 #include "platform/resources/Texture2D.h"
 #include "platform/scene/Runtime.h"
+#include "tests/support/ShippedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -121,10 +122,7 @@ Color32 BandColour(eEstateRank rank) {
 // The shipped resource folder.
 class PicturesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* folder = std::getenv("PENNYROAD_RESOURCES");
-        Resources::SetFolder(folder ? folder : PENNYROAD_SOURCE_RESOURCES);
-    }
+    void SetUp() override { Engine::Testing::UseShippedResources(); }
 
     // The estates of every stage table, stage by stage; a table that cannot be read fails the test.
     std::vector<std::vector<FbDataInfo_Estate>> Boards() {

@@ -5,7 +5,7 @@
 #include "game/autoplay/FbMatchReport.h"
 #include "game/scenes/FbScene_Lobby.h"
 #include "platform/scene/Object.h"
-#include "tests/game/screens/MatchTestScene.h"
+#include "tests/support/MatchTestScene.h"
 
 namespace Oskel::Pennyroad {
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Runtime.h"
+#include "tests/support/ShippedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,7 @@ TEST(FbScene_LobbyTest, TheGameStartsHeadlessWithTheLobbyMusicLooping) {
     Engine::ScopedLogCapture log;
     Engine::Runtime runtime;
     Engine::HeadlessHost host{runtime, 1.0 / 60.0};
-    const char* folder = std::getenv("PENNYROAD_RESOURCES");
-    Engine::Resources::SetFolder(folder ? folder : PENNYROAD_SOURCE_RESOURCES);
+    Engine::Testing::UseShippedResources();
     Engine::Resources::InstallSceneProvider(runtime);
     ASSERT_TRUE(runtime.LoadScene("Main"));
     host.RunFrames(2);

@@ -9,7 +9,7 @@
 #include "game/scenes/FbScene_Lobby.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Time.h"
-#include "tests/game/screens/MatchTestScene.h"
+#include "tests/support/MatchTestScene.h"
 
 namespace Oskel::Pennyroad {
 namespace {

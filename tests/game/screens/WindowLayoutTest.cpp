@@ -12,7 +12,7 @@
 #include "game/screens/FbWindow_Vacation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "tests/game/screens/WindowTestScene.h"
+#include "tests/support/WindowTestScene.h"
 
 namespace Oskel::Pennyroad {
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/scene/Runtime.h"
 #include "tests/platform/audio/AudioTestClips.h"
-#include "tests/platform/resources/TempResourceFolder.h"
+#include "tests/support/TempResourceFolder.h"
 
 #include <gtest/gtest.h>
 

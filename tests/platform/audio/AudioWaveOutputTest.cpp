@@ -18,7 +18,7 @@
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneObject.h"
 #include "tests/platform/audio/AudioTestClips.h"
-#include "tests/platform/resources/TempResourceFolder.h"
+#include "tests/support/TempResourceFolder.h"
 
 #include <gtest/gtest.h>
 

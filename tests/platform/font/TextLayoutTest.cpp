@@ -10,6 +10,7 @@
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Runtime.h"
+#include "tests/support/ShippedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ namespace {
 class TextLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Resources::SetFolder(PENNYROAD_SOURCE_RESOURCES);
+        Engine::Testing::UseShippedResources();
         font = Resources::Load<Font>("Fonts/NanumGothic");
         ASSERT_NE(font, nullptr) << "run scripts/fetch-fonts.sh";
     }
@@ -196,7 +197,7 @@ TEST(FontTest, DefaultFontMissingLogsOnceAndGivesNull) {
         EXPECT_EQ(Font::Default(), nullptr);
         EXPECT_EQ(log.Sink().Texts(LogLevel::Error).size(), 1u);
     }
-    Resources::SetFolder(PENNYROAD_SOURCE_RESOURCES);
+    Engine::Testing::UseShippedResources();
     Runtime runtime;
     EXPECT_NE(Font::Default(), nullptr);
 }

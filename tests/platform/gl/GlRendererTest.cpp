@@ -29,6 +29,7 @@
 #include "platform/ui/Text.h"
 #include "platform/window/PngWriter.h"
 #include "platform/window/WindowHost.h"
+#include "tests/support/ShippedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -251,7 +252,7 @@ TEST_F(GlRendererTest, CameraDrawsOnlyInsideItsViewport) {
 }
 
 TEST_F(GlRendererTest, KoreanTextMeshDrawsGlyphs) {
-    Engine::Resources::SetFolder(PENNYROAD_SOURCE_RESOURCES);
+    Engine::Testing::UseShippedResources();
     camera->orthographic = true;
     camera->orthographicSize = 1.0f;
     auto* text = Engine::SceneObject::Create("Money")->AddComponent<Engine::TextMesh>();
@@ -293,7 +294,7 @@ TEST_F(GlRendererTest, OverlayDrawsOnTopInScreenPixels) {
 }
 
 TEST_F(GlRendererTest, UiCanvasDrawsOverTheScene) {
-    Engine::Resources::SetFolder(PENNYROAD_SOURCE_RESOURCES);
+    Engine::Testing::UseShippedResources();
     auto* white = Asset<Engine::Material>("White", Color::white);
     Box({0, 0, 0}, white);
     Box({1.5f, 0, 0}, white);  // about 37 pixels right of the middle, beside the image

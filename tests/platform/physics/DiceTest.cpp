@@ -9,7 +9,7 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/math/Random.h"
 #include "platform/scene/Runtime.h"
-#include "tests/platform/physics/DiceRig.h"
+#include "tests/support/DiceRig.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
-#include "tests/platform/resources/TempResourceFolder.h"
+#include "tests/support/TempResourceFolder.h"
 
 #include <gtest/gtest.h>
 

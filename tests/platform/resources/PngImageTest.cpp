@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "TempResourceFolder.h"
 #include "platform/resources/PngImage.h"
+#include "tests/support/TempResourceFolder.h"
 
 #include <gtest/gtest.h>
 

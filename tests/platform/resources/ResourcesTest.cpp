@@ -25,7 +25,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Image.h"
-#include "tests/platform/resources/TempResourceFolder.h"
+#include "tests/support/TempResourceFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -26,7 +26,7 @@
 #include "platform/scene/Transform.h"
 #include "platform/scenefile/SceneFileReader.h"
 #include "platform/scenefile/SceneFileWriter.h"
-#include "tests/platform/resources/TempResourceFolder.h"
+#include "tests/support/TempResourceFolder.h"
 
 #include <gtest/gtest.h>
 

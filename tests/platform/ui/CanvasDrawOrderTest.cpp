@@ -6,7 +6,7 @@
 #include "platform/scene/CachedCast.h"
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/Text.h"
-#include "tests/platform/ui/UITestScene.h"
+#include "tests/support/UITestScene.h"
 
 namespace Engine {
 namespace {

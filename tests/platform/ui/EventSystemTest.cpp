@@ -8,7 +8,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UIDrawList.h"
-#include "tests/platform/ui/UITestScene.h"
+#include "tests/support/UITestScene.h"
 
 namespace Engine {
 namespace {

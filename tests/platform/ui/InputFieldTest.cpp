@@ -6,7 +6,8 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIDrawList.h"
-#include "tests/platform/ui/UITestScene.h"
+#include "tests/support/ShippedResources.h"
+#include "tests/support/UITestScene.h"
 
 namespace Engine {
 namespace {
@@ -182,7 +183,7 @@ TEST_F(InputFieldTest, AMissingFontDrawsNothingAndLogsOnce) {
         fontErrors += error.find("font") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(fontErrors, 2u);  // the default font's load, and the label's report
-    Resources::SetFolder(PENNYROAD_SOURCE_RESOURCES);
+    Engine::Testing::UseShippedResources();
 }
 
 }  // namespace

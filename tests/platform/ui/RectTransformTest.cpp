@@ -7,7 +7,7 @@
 #include "platform/input/Screen.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Ref.h"
-#include "tests/platform/ui/UITestScene.h"
+#include "tests/support/UITestScene.h"
 
 namespace Engine {
 namespace {

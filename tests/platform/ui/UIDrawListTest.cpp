@@ -7,7 +7,7 @@
 #include "platform/scene/Instantiate.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIDrawList.h"
-#include "tests/platform/ui/UITestScene.h"
+#include "tests/support/UITestScene.h"
 
 namespace Engine {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "tests/platform/ui/UITestScene.h"
+#include "tests/support/UITestScene.h"
 
 namespace Engine {
 namespace {

@@ -6,7 +6,7 @@
 #include "game/board/nodes/FbBoardNode_Saving.h"
 #include "game/board/nodes/FbBoardNode_Travel.h"
 #include "game/board/nodes/FbBoardNode_Vacation.h"
-#include "tests/game/screens/MatchTestScene.h"
+#include "tests/support/MatchTestScene.h"
 
 namespace Oskel::Pennyroad {
 namespace {

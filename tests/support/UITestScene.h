@@ -15,6 +15,8 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/ScreenTap.h"
+#include "tests/support/ShippedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +26,7 @@ namespace Engine::Testing {
 class UITestScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        Resources::SetFolder(PENNYROAD_SOURCE_RESOURCES);
+        Engine::Testing::UseShippedResources();
         Screen::SetResolution(800, 600);
         Input::AddSource(script);
         events = SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
@@ -51,10 +53,7 @@ protected:
     }
 
     /// A click at `point`, run to completion (press frame, release frame, one more).
-    void Click(Vector2 point) {
-        script.AtNextFrame().Click(point);
-        host.RunFrames(3);
-    }
+    void Click(Vector2 point) { TapAndRun(script, host, point); }
 
     std::vector<std::string> Errors() const { return log.Sink().Texts(LogLevel::Error); }
 

@@ -1,4 +1,4 @@
-#include "tests/platform/resources/TempResourceFolder.h"
+#include "tests/support/TempResourceFolder.h"
 
 #include <atomic>
 #include <fstream>

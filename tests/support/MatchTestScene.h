@@ -30,6 +30,8 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/ScreenTap.h"
+#include "tests/support/ShippedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +44,7 @@ namespace Oskel::Pennyroad::Testing {
 class MatchTestScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Resources::SetFolder(PENNYROAD_SOURCE_RESOURCES);
+        Engine::Testing::UseShippedResources();
         Engine::Resources::InstallSceneProvider(runtime);
         Engine::Screen::SetResolution(1280, 720);
         Engine::Input::AddSource(script);
@@ -101,18 +103,11 @@ protected:
         ASSERT_EQ(estate->BuildingCount(), buildings);
     }
 
-    /// The screen centre of a UI object.
-    static Engine::Vector2 CentreOf(const Engine::SceneObject& object) {
-        auto* rect = dynamic_cast<Engine::RectTransform*>(object.transform());
-        const auto corners = rect->GetWorldCorners();
-        return {(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
-    }
     /// A tap on the object's centre, run to completion.
     void Tap(const Engine::SceneObject* object) {
         ASSERT_NE(object, nullptr);
         ASSERT_TRUE(object->activeInHierarchy()) << object->name();
-        script.AtNextFrame().Click(CentreOf(*object));
-        host.RunFrames(3);
+        Engine::Testing::TapAndRun(script, host, Engine::Testing::ScreenCentreOf(*object));
     }
     /// The shown, wired button under `root` that runs `method`, or null.
     static Engine::SceneObject* Button(const Engine::SceneObject* root, const std::string& method) {

@@ -16,6 +16,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/ScreenTap.h"
+#include "tests/support/ShippedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +29,7 @@ namespace Oskel::Pennyroad::Testing {
 class WindowTestScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Resources::SetFolder(PENNYROAD_SOURCE_RESOURCES);
+        Engine::Testing::UseShippedResources();
         Engine::Screen::SetResolution(1280, 720);
         Engine::Input::AddSource(script);
         Engine::SceneObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
@@ -51,18 +53,10 @@ protected:
         return found ? found->sceneObject() : nullptr;
     }
 
-    /// The screen centre of a UI object.
-    static Engine::Vector2 CentreOf(const Engine::SceneObject& object) {
-        auto* rect = dynamic_cast<Engine::RectTransform*>(object.transform());
-        const auto corners = rect->GetWorldCorners();
-        return {(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
-    }
-
     /// A tap on the object's centre, run to completion (press frame, release frame, one more).
     void Click(const Engine::SceneObject* object) {
         ASSERT_NE(object, nullptr);
-        script.AtNextFrame().Click(CentreOf(*object));
-        host.RunFrames(3);
+        Engine::Testing::TapAndRun(script, host, Engine::Testing::ScreenCentreOf(*object));
     }
 
     std::vector<std::string> Errors() const { return log.Sink().Texts(Engine::LogLevel::Error); }
