@@ -80,7 +80,7 @@ def toward_camera(distance):
     yaw = math.radians(CAMERA_EULER[1])
     return [round(-math.sin(yaw) * distance, 3), 0.01, round(-math.cos(yaw) * distance, 3)]
 
-# Tuned die (see tests/platform/physics/DiceRig.h): mass and damping keep the strongest throw from
+# Tuned die (see tests/support/DiceRig.h): mass and damping keep the strongest throw from
 # flying around for long; a rough, barely bouncy surface and an eager sleep threshold settle it.
 DIE = {"mass": 4.0, "drag": 0.3, "angularDrag": 0.5, "sleepThreshold": 0.005, "friction": 0.7,
        "bounciness": 0.1, "size": 1.0, "throwHeight": 3.0}
