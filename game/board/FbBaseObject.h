@@ -8,6 +8,7 @@
 namespace Oskel::Pennyroad {
 
 class FbBoardGame;
+class FbMatchControls;
 class FbRoot;
 class FbScene_BoardGame;
 class FbScene_Lobby;
@@ -16,6 +17,7 @@ class FbWindow_Chance;
 class FbWindow_Event;
 class FbWindow_Quiz;
 class FbWindow_RealEstate;
+class FbWindow_Result;
 class FbWindow_Vacation;
 
 /// Base component of the board game's components and in-game windows: short access to the root
@@ -38,6 +40,9 @@ public:
     FbWindow_Vacation* Window_Vacation() const;
     FbWindow_Event* Window_Event() const;
     FbWindow_Chance* Window_Chance() const;
+    FbWindow_Result* Window_Result() const;
+    /// The pause, reset and leave controls of the board game scene, or none without the scene.
+    FbMatchControls* MatchControls() const;
 
     virtual Engine::Vector3 LocalPosition() const;
     virtual void SetLocalPosition(const Engine::Vector3& value);

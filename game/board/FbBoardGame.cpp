@@ -42,6 +42,8 @@ public:
         co_return;
     }
     bool IsDecisionOpen() const override { return false; }
+    void ShowResult() override {}
+    void HideResult() override {}
     FbPlayerPanel ShowPlayerPanel(int) override { return {}; }
 };
 
@@ -241,6 +243,7 @@ void FbBoardGame::ChangeState(eBoardGameState state) {
             break;
         case eBoardGameState::Result:
             KLogger::Write("[BoardGame] Result: {0}", {RankingText()});
+            View().ShowResult();
             break;
         default:
             break;
@@ -299,6 +302,7 @@ Engine::Routine FbBoardGame::coroutine_ready() {
     }
     Engine::Time::SetTimeScale(_content.timeScale);
     View().OfferRoll(false);
+    View().HideResult();
     _correct_count = 0;
     if (FbCamera* camera = _content.camera.get()) {
         camera->Reset(Setting.BoardNodeRoot.get());

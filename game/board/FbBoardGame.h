@@ -37,9 +37,10 @@ class FbPlayer;
 /// the routines of the state before. The rules and numbers it plays by are `FbRules`'.
 ///
 /// The turn loop, once per turn (every wait yields one frame at a time; nothing blocks a frame):
+///   0. ready (one step): the pawns take their places, the roll offer and the last result go
 ///   1. (once) wait 1 s
 ///   2. turn head:
-///      a. the match is over (CheckGameEnd) -> Result
+///      a. the match is over (CheckGameEnd) -> Result: the pupil sees the result
 ///      b. the current pawn is out -> NextTurn, next frame, back to 2
 ///      c. the current pawn shows its own look and face, the others are translucent
 ///      d. the pupil's turn: turn count + 1, "{0}턴", my-turn banner; else the other-turn banner

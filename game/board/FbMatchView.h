@@ -42,6 +42,10 @@ public:
     virtual Engine::Routine PickTravel(int& picked) = 0;
     /// A window still waits for the pupil's decision; the match waits while one does.
     virtual bool IsDecisionOpen() const = 0;
+    /// The match is over: its result for the pupil (the result window reads the match itself).
+    virtual void ShowResult() = 0;
+    /// A (re)started match gets ready: the last match's result goes away.
+    virtual void HideResult() = 0;
     /// Shows the heads-up panel of the pawn whose panel id is `playerID` and hands it over.
     virtual FbPlayerPanel ShowPlayerPanel(int playerID) = 0;
 };

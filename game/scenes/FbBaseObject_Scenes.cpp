@@ -44,6 +44,15 @@ FbWindow_Event* FbBaseObject::Window_Event() const {
     FbScene_BoardGame* scene = Scene_BoardGame();
     return scene ? scene->Window_Event() : nullptr;
 }
+FbWindow_Result* FbBaseObject::Window_Result() const {
+    FbScene_BoardGame* scene = Scene_BoardGame();
+    return scene ? scene->Window_Result() : nullptr;
+}
+
+FbMatchControls* FbBaseObject::MatchControls() const {
+    return Scene_BoardGame();
+}
+
 FbWindow_Chance* FbBaseObject::Window_Chance() const {
     FbScene_BoardGame* scene = Scene_BoardGame();
     return scene ? scene->Window_Chance() : nullptr;

@@ -17,6 +17,7 @@
 #include "game/screens/FbWindow_Event.h"
 #include "game/screens/FbWindow_Quiz.h"
 #include "game/screens/FbWindow_RealEstate.h"
+#include "game/screens/FbWindow_Result.h"
 #include "game/screens/FbWindow_Vacation.h"
 #include "platform/core/Time.h"
 #include "platform/reflect/Reflect.h"
@@ -41,9 +42,6 @@ void FbScene_BoardGame::Awake() {
         quiz->Init(root && !root->GameSetting._database_quiz.empty()
                        ? root->GameSetting._database_quiz.front().get()
                        : nullptr);
-    }
-    if (FbWindow_BoardGame* hud = Window_BoardGame()) {
-        hud->SetControls(this, this);
     }
 }
 
@@ -230,6 +228,9 @@ FbWindow_Event* FbScene_BoardGame::Window_Event() const {
 FbWindow_Chance* FbScene_BoardGame::Window_Chance() const {
     return Setting.Window_Chance.get();
 }
+FbWindow_Result* FbScene_BoardGame::Window_Result() const {
+    return Setting.Window_Result.get();
+}
 
 void FbScene_BoardGame::ShowMyTurn(int turn) {
     if (FbWindow_BoardGame* hud = Window_BoardGame()) {
@@ -304,6 +305,18 @@ bool IsOpen(const Window* window) {
 bool FbScene_BoardGame::IsDecisionOpen() const {
     return IsOpen(Window_RealEstate()) || IsOpen(Window_Quiz()) || IsOpen(Window_Event()) ||
            IsOpen(Window_Chance()) || IsOpen(Window_Vacation());
+}
+
+void FbScene_BoardGame::ShowResult() {
+    if (FbWindow_Result* window = Window_Result()) {
+        window->Open();
+    }
+}
+
+void FbScene_BoardGame::HideResult() {
+    if (FbWindow_Result* window = Window_Result()) {
+        window->Close();
+    }
 }
 
 FbPlayerPanel FbScene_BoardGame::ShowPlayerPanel(int playerID) {

@@ -27,6 +27,7 @@ class FbWindow_Chance;
 class FbWindow_Event;
 class FbWindow_Quiz;
 class FbWindow_RealEstate;
+class FbWindow_Result;
 class FbWindow_Vacation;
 
 /// The logical scene in which a match is played; its object is named "FbScene_BoardGame". It
@@ -55,11 +56,13 @@ public:
         Engine::Ref<FbWindow_Vacation> Window_Vacation;
         Engine::Ref<FbWindow_Event> Window_Event;
         Engine::Ref<FbWindow_Chance> Window_Chance;
+        Engine::Ref<FbWindow_Result> Window_Result;
         /// Rank badges: element k is place k + 1.
         std::vector<Engine::Ref<Engine::Sprite>> RankImgs;
         BOOST_DESCRIBE_CLASS(NSetting, (),
                              (BoardGamePrefabRoot, BoardGameRoot, Window_BoardGame, Window_RealEstate,
-                              Window_Quiz, Window_Vacation, Window_Event, Window_Chance, RankImgs),
+                              Window_Quiz, Window_Vacation, Window_Event, Window_Chance, Window_Result,
+                              RankImgs),
                              (), ())
     };
     NSetting Setting;
@@ -101,6 +104,7 @@ public:
     FbWindow_Vacation* Window_Vacation() const;
     FbWindow_Event* Window_Event() const;
     FbWindow_Chance* Window_Chance() const;
+    FbWindow_Result* Window_Result() const;
     const std::vector<Engine::Ref<FbBoardGame>>& BoardGamePrefabs() const { return _boardGamePrefabs; }
 
     // The match's view, over the windows.
@@ -116,6 +120,8 @@ public:
     /// Any of the game windows is open: real estate, quiz, event, golden key or vacation (a
     /// travel flight onto the vacation square opens the last).
     bool IsDecisionOpen() const override;
+    void ShowResult() override;
+    void HideResult() override;
     FbPlayerPanel ShowPlayerPanel(int playerID) override;
 
 private:

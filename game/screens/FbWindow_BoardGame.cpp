@@ -23,13 +23,9 @@ std::string ItemName(eItemType type) {
 
 }  // namespace
 
-void FbWindow_BoardGame::SetControls(FbMatchControls* controls, Engine::Object* owner) {
-    _controls = controls;
-    _controlsOwner = owner;
-}
-
-FbMatchControls* FbWindow_BoardGame::Controls() const {
-    return _controlsOwner ? _controls : nullptr;
+void FbWindow_BoardGame::ResetTimer() {
+    _timer = 0.0f;
+    _shown_seconds = -1;
 }
 
 void FbWindow_BoardGame::ShowTurn(int turn) {
@@ -93,8 +89,7 @@ void FbWindow_BoardGame::Awake() {
 }
 
 void FbWindow_BoardGame::OnEnable() {
-    _timer = 0.0f;
-    _shown_seconds = -1;
+    ResetTimer();
 }
 
 void FbWindow_BoardGame::FixedUpdate() {
@@ -164,7 +159,7 @@ void FbWindow_BoardGame::OnClick_Pause() {
     if (Engine::SceneObject* popup = _Popup_Pause.get()) {
         popup->SetActive(true);
     }
-    if (FbMatchControls* controls = Controls()) {
+    if (FbMatchControls* controls = MatchControls()) {
         controls->Pause(true);
     }
 }
@@ -173,7 +168,7 @@ void FbWindow_BoardGame::OnClick_Resume() {
     if (Engine::SceneObject* popup = _Popup_Pause.get()) {
         popup->SetActive(false);
     }
-    if (FbMatchControls* controls = Controls()) {
+    if (FbMatchControls* controls = MatchControls()) {
         controls->Pause(false);
     }
 }
@@ -183,7 +178,7 @@ void FbWindow_BoardGame::OnClick_Close() {
     if (Engine::SceneObject* popup = _Popup_Pause.get()) {
         popup->SetActive(false);
     }
-    FbMatchControls* controls = Controls();
+    FbMatchControls* controls = MatchControls();
     if (!controls) {
         KLogger::WriteError("FbWindow_BoardGame: no board game scene, so the lobby cannot open");
         return;
@@ -196,12 +191,11 @@ void FbWindow_BoardGame::OnClick_Reset() {
     if (Engine::SceneObject* popup = _Popup_Pause.get()) {
         popup->SetActive(false);
     }
-    FbMatchControls* controls = Controls();
+    FbMatchControls* controls = MatchControls();
     if (controls) {
         controls->Pause(false);
     }
-    _timer = 0.0f;
-    _shown_seconds = -1;
+    ResetTimer();
     if (controls) {
         controls->ResetBoardGame();
     }

@@ -13,12 +13,11 @@
 namespace Oskel::Pennyroad {
 
 class FbListItem_InventorySlot;
-class FbMatchControls;
 
 /// The heads-up layer of a match: the turn counter, the elapsed match time, the roll button, the
 /// players' panels (filled by the pawns), a small inventory and the pause popup (back to the lobby,
-/// restart, go on). Not a managed window: the board game scene shows it while the scene is active
-/// and hands it the controls its pause popup uses (`SetControls`).
+/// restart, go on). Not a managed window: the board game scene shows it while the scene is active;
+/// the pause popup acts on the scene's match controls (`MatchControls`).
 class FbWindow_BoardGame : public FbBaseObject {
 public:
     struct NBaseSetting {
@@ -43,9 +42,8 @@ public:
     /// Elapsed match time in seconds of game time.
     float Timer() const { return _timer; }
 
-    /// What the pause popup's buttons act on; `owner` is the object behind `controls`, so that
-    /// controls destroyed before this window are not used.
-    void SetControls(FbMatchControls* controls, Engine::Object* owner);
+    /// The elapsed match time starts again from 0.
+    void ResetTimer();
     /// "{0}턴" in the turn counter.
     void ShowTurn(int turn);
     /// Shows or hides the roll button.
@@ -84,11 +82,7 @@ private:
     void OnEnable() override;
     void FixedUpdate() override;
 
-    FbMatchControls* Controls() const;
-
     float _timer = 0.0f;
-    FbMatchControls* _controls = nullptr;
-    Engine::Ref<Engine::Object> _controlsOwner;
     /// Whole seconds the timer label shows, so it is formatted once a second, not every step.
     int _shown_seconds = -1;
     std::vector<Engine::Ref<FbListItem_InventorySlot>> _slots;

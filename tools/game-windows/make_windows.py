@@ -7,6 +7,7 @@
     resources/Prefabs/Game/FbWindow_Chance.prefab      the eight golden-key card pages
     resources/Prefabs/Game/FbWindow_Event.prefab       savings paid in / paid out, travel
     resources/Prefabs/Game/FbWindow_Vacation.prefab    turns left on vacation
+    resources/Prefabs/Game/FbWindow_Result.prefab      the match's end: win or lose, stars, money
 
 Laid out for a 1280 x 720 reference screen (the board game canvas scales from it). The five game
 windows are nested inside the heads-up layout, above the board's panels and below the pause button
@@ -285,7 +286,10 @@ def hud():
         obj("Templates", rect(), None, [
             obj("EffectText", rect(size=(240, 40)), [text("+0", 28, [0.9, 0.1, 0.1, 1], bold=True, wrap=False)]),
         ], active=False),
-    ] + [{"prefab": "Prefabs/Game/" + name} for name in WINDOWS] + [pause_button, popup]
+    ] + [{"prefab": "Prefabs/Game/" + name} for name in WINDOWS] + [pause_button, popup,
+                                                                    # Above the pause button: a match
+                                                                    # that is over cannot be paused.
+                                                                    {"prefab": "Prefabs/Game/FbWindow_Result"}]
     fields = {"BaseSetting": {"Turn": ref("TopBar/Turn", "Engine::Text"), "TimerIcon": ref("TopBar/TimerIcon"),
                               "TimerGage": ref("TopBar/TimerGage", "Engine::Text"), "_btn_dice": ref("BtnDice"),
                               "_prefab_effect_text": ref("Templates/EffectText"),
@@ -488,10 +492,48 @@ def vacation():
                         {"Setting": {"_info": ref("Panel/Info", "Engine::Text")}})
 
 
+# --- result ---------------------------------------------------------------------------------------
+
+def result():
+    W = "FbWindow_Result"
+    P = "Panel/"
+    star = picture("UI/Common/Star")
+    stars = []
+    for k in range(3):
+        x = (k - 1) * 130
+        # A faint star holds each place, so the pupil sees how many of the three were earned.
+        stars.append(obj("Slot%d" % k, rect((0.5, 1), (0.5, 1), (110, 110), (x, -250), (0.5, 0.5)),
+                         [image([1, 1, 1, 0.25] if star else [0.8, 0.8, 0.8, 1], star, False)]))
+        stars.append(obj("Star%d" % k, rect((0.5, 1), (0.5, 1), (110, 110), (x, -250), (0.5, 0.5)),
+                         [image(WHITE if star else GOLD, star, False)], active=False))
+    outcome = [
+        obj("Win", rect((0.5, 1), (0.5, 1), (600, 110), (0, -130), (0.5, 0.5)), None,
+            [obj("Label", stretch(), [text("이겼어요!", 72, GOLD, bold=True)])], active=False),
+        obj("Lose", rect((0.5, 1), (0.5, 1), (600, 110), (0, -130), (0.5, 0.5)), None,
+            [obj("Label", stretch(), [text("아쉬워요!", 72, GREY, bold=True)])], active=False),
+    ]
+    rows = obj("Rows", rect((0.5, 1), (0.5, 1), (460, 170), (0, -320), (0.5, 1)), None, [
+        row("Gold", "내 돈", 0, 34), row("Building", "내 땅", -56, 34), row("Correct", "맞힌 퀴즈", -112, 34)])
+    buttons = [
+        button("BtnRestart", rect((0.5, 0), (0.5, 0), (260, 76), (-145, 24), (0.5, 0)), "다시 하기", BLUE, W,
+               "OnClick_Restart", 32, path_hint=P + "BtnRestart", sprite=picture("UI/Common/Button")),
+        button("BtnClose", rect((0.5, 0), (0.5, 0), (260, 76), (145, 24), (0.5, 0)), "로비로", GREEN, W,
+               "OnClick_Close", 32, path_hint=P + "BtnClose", sprite=picture("UI/Common/ButtonPrimary")),
+    ]
+    setting = {"_win": ref(P + "Win"), "_lose": ref(P + "Lose"),
+               "_stars": [ref(P + "Star%d" % k) for k in range(3)],
+               "_gold": ref(P + "Rows/GoldRow/Gold", "Engine::Text"),
+               "_building": ref(P + "Rows/BuildingRow/Building", "Engine::Text"),
+               "_correct": ref(P + "Rows/CorrectRow/Correct", "Engine::Text")}
+    return panel_window("FbWindow_Result", W, (720, 600), "결과", outcome + stars + [rows] + buttons,
+                        {"Setting": setting})
+
+
 def main(argv):
     files = GeneratedFiles("tools/game-windows/make_windows.py")
     for name, build in (("FbWindow_RealEstate", real_estate), ("FbWindow_Quiz", quiz), ("FbWindow_Chance", chance),
-                        ("FbWindow_Event", event), ("FbWindow_Vacation", vacation), ("FbWindow_BoardGame", hud)):
+                        ("FbWindow_Event", event), ("FbWindow_Vacation", vacation), ("FbWindow_Result", result),
+                        ("FbWindow_BoardGame", hud)):
         files.text(os.path.join(OUT, name + ".prefab"), json.dumps(build(), ensure_ascii=False, indent=1) + "\n")
     files.own(OUT, "*.prefab")
     return files.finish(argv)
