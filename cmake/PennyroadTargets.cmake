@@ -28,6 +28,9 @@ if(PENNYROAD_FUZZ)
     -fno-sanitize-recover=undefined)
   target_link_options(pennyroad_options INTERFACE -fsanitize=address,undefined)
 endif()
+# A program records only the shared libraries it calls, so none is loaded at start-up for nothing.
+# The system GCC does this by default, but not with sanitizers; other toolchains may not at all.
+target_link_options(pennyroad_options INTERFACE "LINKER:--as-needed")
 # Every header is included by its path from the repository root: "platform/math/Vector3.h".
 target_include_directories(pennyroad_options INTERFACE "${PROJECT_SOURCE_DIR}")
 

@@ -1,7 +1,8 @@
 // The game program's start-up, run as a user runs it: a whole process to its first frame headless,
 // against the same program printing its version (process start, dynamic linking, static
-// initialisation and exit, with no engine). Besides the time, each case reports the process's
-// peak resident memory (rss_MB).
+// initialisation and exit, with no engine). The target is the difference of the two (bench/run's
+// "beyond"): the bare process's cost swings with the machine's load, the program's own work much
+// less. Besides the time, each case reports the process's peak resident memory (rss_MB).
 
 #include <algorithm>
 #include <cstdlib>

@@ -49,8 +49,8 @@ void KSoundManager::Awake() {
     _envAudio3 = AddChannel();
     _bgmAudio2 = AddChannel();
     _effectAudio = AddChannel();
-    LoadBGM("MainBGM");
-    LoadBGM("BattleBGM");
+    // No music is read here: a music file is read when it is first played (PlayBGM), so waking
+    // the manager costs no disk reads and holds no music that may never play.
 }
 
 bool KSoundManager::LoadBGM(const std::string& name) {

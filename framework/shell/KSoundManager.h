@@ -17,9 +17,10 @@ namespace Oskel {
 
 /// The scene component that plays all sound: music with an optional short cross-fade, three
 /// environment channels (two looping, one re-triggered at an interval) and one-shot effects,
-/// optionally placed in 3-D. Clips come from the resource folder under "Sound/" and stay cached for
-/// the component's life. `KEngineBase::Sound` off silences every play; stops still work.
-/// The component records itself as `Instance` when it is created. Main thread only.
+/// optionally placed in 3-D. Clips come from the resource folder under "Sound/", each read when it
+/// is first played (or loaded), and stay cached for the component's life. `KEngineBase::Sound` off
+/// silences every play; stops still work. The component records itself as `Instance` when it is
+/// created. Main thread only.
 class KSoundManager : public Engine::Behaviour {
 public:
     /// The component that was created last; none before that or once it is destroyed.
@@ -30,7 +31,8 @@ public:
     /// Folder part of the asynchronous effect name ("{0}/{1}" with this and the name).
     static inline std::string EffectBasePath = ".";
 
-    /// Loads "Sound/BGM/<name>" into the music cache; false when there is no such clip.
+    /// Loads "Sound/BGM/<name>" into the music cache now; false when there is no such clip. PlayBGM
+    /// does this itself for music not loaded yet.
     bool LoadBGM(const std::string& name);
     /// Starts music `name` unless it is the music last started. With `fadeInOut` the old music
     /// carries on on the second channel and fades out while the new one fades in.

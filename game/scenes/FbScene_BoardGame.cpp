@@ -21,6 +21,7 @@
 #include "game/screens/FbWindow_Vacation.h"
 #include "platform/core/Time.h"
 #include "platform/reflect/Reflect.h"
+#include "platform/resources/Resources.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/text/Format.h"
 
@@ -30,13 +31,17 @@ ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbScene_BoardGame);
 namespace Oskel::Pennyroad {
 
 void FbScene_BoardGame::Awake() {
-    _boardGamePrefabs.clear();
+    // The scene's own templates come before any board file already read (someone may have asked
+    // for a stage's template before the scene first woke).
+    std::vector<Engine::Ref<FbBoardGame>> templates;
     if (Engine::SceneObject* root = Setting.BoardGamePrefabRoot.get()) {
         for (FbBoardGame* prefab : root->GetComponentsInChildren<FbBoardGame>(true)) {
-            _boardGamePrefabs.emplace_back(prefab);
+            templates.emplace_back(prefab);
             prefab->sceneObject()->SetActive(false);
         }
     }
+    templates.insert(templates.end(), _boardGamePrefabs.begin(), _boardGamePrefabs.end());
+    _boardGamePrefabs = std::move(templates);
     if (FbWindow_Quiz* quiz = Window_Quiz()) {
         FbRoot* root = Root();
         quiz->Init(root && !root->GameSetting._database_quiz.empty()
@@ -63,18 +68,50 @@ void FbScene_BoardGame::ShowHeadsUp(bool shown) {
 }
 
 FbBoardGame* FbScene_BoardGame::FindBoardGamePrefab(int stage) const {
+    std::string ignored;
+    return FindBoardGamePrefab(stage, ignored);
+}
+
+FbBoardGame* FbScene_BoardGame::FindBoardGamePrefab(int stage, std::string& error) const {
     for (const auto& ref : _boardGamePrefabs) {
         if (FbBoardGame* prefab = ref.get(); prefab && prefab->Stage() == stage) {
             return prefab;
         }
     }
-    return nullptr;
+    const std::vector<std::string>& paths = Setting.BoardGamePrefabPaths;
+    if (stage < 1 || static_cast<std::size_t>(stage) > paths.size() || paths[stage - 1].empty()) {
+        error = Engine::Format("there is no board template for stage {0}", {stage});
+        return nullptr;
+    }
+    // Read silently: the caller reports the one reason, with the stage it was for.
+    const std::string& path = paths[stage - 1];
+    std::string reason;
+    auto* root = dynamic_cast<Engine::SceneObject*>(
+        Engine::Resources::TryLoad(path, Engine::TypeOf<Engine::SceneObject>(), &reason));
+    if (!root) {
+        error = Engine::Format("the board file of stage {0} could not be read: {1}", {stage, reason});
+        return nullptr;
+    }
+    FbBoardGame* prefab = root->GetComponent<FbBoardGame>();
+    if (!prefab) {
+        error = Engine::Format("the board file of stage {0} ({1}) holds no board", {stage, path});
+        return nullptr;
+    }
+    if (prefab->Stage() != stage) {
+        error = Engine::Format("the board file of stage {0} ({1}) is the board of stage {2}",
+                               {stage, path, prefab->Stage()});
+        return nullptr;
+    }
+    // The template stays in the resource cache as long as this reference holds it.
+    _boardGamePrefabs.emplace_back(prefab);
+    return prefab;
 }
 
 void FbScene_BoardGame::StartBoardGame(int stage) {
-    FbBoardGame* prefab = FindBoardGamePrefab(stage);
+    std::string error;
+    FbBoardGame* prefab = FindBoardGamePrefab(stage, error);
     if (!prefab) {
-        RefuseStage(Engine::Format("there is no board template for stage {0}", {stage}));
+        RefuseStage(error);
         return;
     }
     FbMatchContent content = MatchContent(stage);

@@ -35,9 +35,14 @@ class FbWindow_Vacation;
 /// throws the old board away and starts a fresh copy of the current stage's template, so a match
 /// always begins from the template's values and exactly one board is live while the scene is.
 ///
-/// A stage without a template, or a template without what a match needs (dice, squares, pawns,
-/// estate rows), is refused before anything is copied: one error names what is missing and the
-/// game goes back to the lobby.
+/// A stage's template is read from its board file when the stage is first entered (or asked for),
+/// not when the game starts: a board file is large, and a pupil plays one stage at a time. Once
+/// read it is kept for the scene's life. Templates placed under BoardGamePrefabRoot are used first.
+///
+/// A stage without a template, a board file that is missing, unreadable, not a board or the board
+/// of another stage, or a template without what a match needs (dice, squares, pawns, estate rows),
+/// is refused before anything is copied: one error names what is wrong and the game goes back to
+/// the lobby.
 ///
 /// The scene is the match's view (`FbMatchView`): it shows what the match shows on its windows
 /// and tells the match when a decision is still open. It hands the match its content (the stage's
@@ -46,8 +51,10 @@ class FbWindow_Vacation;
 class FbScene_BoardGame : public KScene, public FbMatchView, public FbMatchControls {
 public:
     struct NSetting {
-        /// Parent of all board templates, one per stage.
+        /// Parent of board templates kept in the scene itself (none in the shipped scene).
         Engine::Ref<Engine::SceneObject> BoardGamePrefabRoot;
+        /// Resource path of each stage's board file: element k is stage k + 1.
+        std::vector<std::string> BoardGamePrefabPaths;
         /// Parent under which the live board is instantiated.
         Engine::Ref<Engine::Transform> BoardGameRoot;
         Engine::Ref<FbWindow_BoardGame> Window_BoardGame;
@@ -60,9 +67,9 @@ public:
         /// Rank badges: element k is place k + 1.
         std::vector<Engine::Ref<Engine::Sprite>> RankImgs;
         BOOST_DESCRIBE_CLASS(NSetting, (),
-                             (BoardGamePrefabRoot, BoardGameRoot, Window_BoardGame, Window_RealEstate,
-                              Window_Quiz, Window_Vacation, Window_Event, Window_Chance, Window_Result,
-                              RankImgs),
+                             (BoardGamePrefabRoot, BoardGamePrefabPaths, BoardGameRoot, Window_BoardGame,
+                              Window_RealEstate, Window_Quiz, Window_Vacation, Window_Event, Window_Chance,
+                              Window_Result, RankImgs),
                              (), ())
     };
     NSetting Setting;
@@ -76,7 +83,8 @@ public:
     /// Leaves the match for the lobby; no stage is being played any more.
     void LeaveMatch() override;
     void DestroyBoardGame();
-    /// The first template of `stage` in hierarchy order, or none.
+    /// The template of `stage`: the first under BoardGamePrefabRoot in hierarchy order, else one
+    /// read before, else the one the stage's board file holds (read now); none when there is none.
     FbBoardGame* FindBoardGamePrefab(int stage) const;
     /// Time stands still while paused; otherwise it runs at the remembered speed.
     void Pause(bool pause) override;
@@ -105,6 +113,7 @@ public:
     FbWindow_Event* Window_Event() const;
     FbWindow_Chance* Window_Chance() const;
     FbWindow_Result* Window_Result() const;
+    /// The templates known so far: those under BoardGamePrefabRoot, then those read from board files.
     const std::vector<Engine::Ref<FbBoardGame>>& BoardGamePrefabs() const { return _boardGamePrefabs; }
 
     // The match's view, over the windows.
@@ -131,10 +140,13 @@ private:
     /// Refuses the stage: one error, then back to the lobby (in the next frame, so the change does
     /// not run inside this scene's own activation).
     void RefuseStage(const std::string& reason);
+    /// FindBoardGamePrefab, with the reason for finding none in `error`.
+    FbBoardGame* FindBoardGamePrefab(int stage, std::string& error) const;
     Engine::Routine coroutine_backToLobby();
     void ShowHeadsUp(bool shown);
 
-    std::vector<Engine::Ref<FbBoardGame>> _boardGamePrefabs;
+    // A board file read on demand extends what the scene knows without changing what it is.
+    mutable std::vector<Engine::Ref<FbBoardGame>> _boardGamePrefabs;
     Engine::Ref<FbBoardGame> _boardGame;
     float _time_scale = 1.0f;
 

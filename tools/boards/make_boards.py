@@ -11,7 +11,9 @@ resources/Data/Board/Stage{N}.tsv (names and prices shown on the tiles), and wri
 
 Run it again after changing the tables or this file, and commit what it writes; with --check it
 writes nothing and names every file that is out of date (the PNGs through tools/boards/rasterised.tsv,
-as tools/generated.py explains).
+as tools/generated.py explains). The game's scene (resources/Scenes/Main.scene) names each stage's
+board by its resource path (BoardGamePrefabPaths of the board game scene) and reads it when the
+stage is entered, so a new stage's board goes there too.
 
 The board is a square of 32 squares, 8 a side, corners start (0), vacation (8), saving (16) and
 travel (24); pawns walk side 0 towards -z, side 1 towards -x, side 2 towards +z, side 3 towards +x.

@@ -55,6 +55,8 @@ public:
     SoundFolder(const SoundFolder&) = delete;
     SoundFolder& operator=(const SoundFolder&) = delete;
 
+    const fs::path& path() const { return path_; }
+
 private:
     fs::path previous_;
     fs::path path_;
@@ -147,6 +149,20 @@ TEST_F(KSoundManagerTest, UnknownMusicChangesNothing) {
     EXPECT_EQ(Records(sound_->BgmAudio(), Kind::Play).size(), 1u);
     EXPECT_FALSE(sound_->LoadBGM("NoSuchMusic"));
     EXPECT_TRUE(sound_->LoadBGM("MainBGM"));
+}
+
+// Waking reads no music: each music plays what its file holds when it is first played (here the
+// 24 s game music, put in place of the longer ones after the manager woke).
+TEST_F(KSoundManagerTest, MusicIsReadWhenFirstPlayedNotWhenTheManagerWakes) {
+    for (const std::string name : {"MainBGM", "BattleBGM"}) {
+        SCOPED_TRACE(name);
+        const fs::path music = folder_.path() / "Sound/BGM";
+        fs::copy_file(music / "Game.ogg", music / (name + ".ogg"), fs::copy_options::overwrite_existing);
+        sound_->PlayBGM(name);
+        ASSERT_TRUE(sound_->BgmAudio()->clip);
+        EXPECT_EQ(sound_->BgmAudio()->clip->name(), name);
+        EXPECT_FLOAT_EQ(sound_->BgmAudio()->clip->length(), 24.0f);
+    }
 }
 
 TEST_F(KSoundManagerTest, CrossFadeCarriesTheOldMusicOnAndCutsItAtTheTargetVolume) {

@@ -341,6 +341,26 @@ TEST_F(MatchScenarioTest, LobbyMatchLobbyMatchLeavesExactlyOneBoard) {
     }
 }
 
+// A stage's board is read when the stage is first entered, then kept: the game starts with none.
+TEST_F(MatchScenarioTest, AStagesBoardIsReadWhenItIsFirstEnteredAndKept) {
+    EXPECT_TRUE(Scene()->BoardGamePrefabs().empty());
+    EnterMatch(2, 1);
+    ASSERT_NE(Board(), nullptr);
+    EXPECT_EQ(Board()->Stage(), 2);
+    ASSERT_EQ(Scene()->BoardGamePrefabs().size(), 1u);
+    FbBoardGame* stage2 = Scene()->BoardGamePrefabs()[0].get();
+    EXPECT_EQ(stage2->Stage(), 2);
+    ASSERT_TRUE(KSceneManager::Instance()->ChangeScene<FbScene_Lobby>().Result());
+    EnterMatch(3, 1);
+    EXPECT_EQ(Board()->Stage(), 3);
+    ASSERT_TRUE(KSceneManager::Instance()->ChangeScene<FbScene_Lobby>().Result());
+    EnterMatch(2, 1);
+    EXPECT_EQ(Board()->Stage(), 2);
+    EXPECT_EQ(Scene()->BoardGamePrefabs().size(), 2u);
+    EXPECT_EQ(Scene()->FindBoardGamePrefab(2), stage2) << "a board read once is not read again";
+    EXPECT_TRUE(log_.Sink().Texts(LogLevel::Error).empty());
+}
+
 // The travel pick takes only a press that begins while picking, off the user interface, on a
 // square that is not the travel corner.
 TEST_F(MatchScenarioTest, TheTravelPickTakesOnlyAFreshTapOnAnotherSquare) {
@@ -484,6 +504,20 @@ TEST_F(MatchScenarioTest, AStageWithoutABoardIsRefusedWithOneErrorAndTheLobbyCom
                  "short", "Idx\tName\tType\tRank\tBuy\tRoyaltie\n1\tA\tEstate\tOrange\t1\t1\n");
          },
          "a row for every estate square (20 squares, 1 rows in the table of stage 5)"},
+        // The board files, read when their stage is entered.
+        {"no board file", 6,
+         [](FbScene_BoardGame& s) { s.Setting.BoardGamePrefabPaths[5] = "Prefabs/Boards/NoSuchBoard"; },
+         "the board file of stage 6 could not be read: no SceneObject at 'Prefabs/Boards/NoSuchBoard'"},
+        {"a file of another kind", 6,
+         [](FbScene_BoardGame& s) { s.Setting.BoardGamePrefabPaths[5] = "Data/Board/Stage6"; },
+         "the board file of stage 6 could not be read: 'Data/Board/Stage6' is a TextAsset"},
+        {"not a board", 6,
+         [](FbScene_BoardGame& s) { s.Setting.BoardGamePrefabPaths[5] = "Prefabs/Board/Marker"; },
+         "the board file of stage 6 (Prefabs/Board/Marker) holds no board"},
+        {"another stage's board", 6,
+         [](FbScene_BoardGame& s) { s.Setting.BoardGamePrefabPaths[5] = "Prefabs/Boards/Stage4"; },
+         "the board file of stage 6 (Prefabs/Boards/Stage4) is the board of stage 4"},
+        {"beyond the board files", 7, [](FbScene_BoardGame&) {}, "there is no board template for stage 7"},
     };
     std::vector<std::unique_ptr<Engine::TextAsset>> keep;
     for (const Case& c : cases) {
