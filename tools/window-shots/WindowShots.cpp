@@ -29,6 +29,7 @@
 #include "game/screens/FbWindow_Event.h"
 #include "game/screens/FbWindow_Quiz.h"
 #include "game/screens/FbWindow_RealEstate.h"
+#include "game/screens/FbWindow_Result.h"
 #include "game/screens/FbWindow_Vacation.h"
 #include "platform/math/Random.h"
 #include "platform/resources/Resources.h"
@@ -229,6 +230,23 @@ public:
         Scene()->Window_Vacation()->Close();
         Scene()->Window_BoardGame()->OnClick_Pause();
         Save("pause");
+        Scene()->Window_BoardGame()->OnClick_Resume();
+
+        // The result, won (the pupil richest) and lost (the pupil out, second by money).
+        FbWindow_Result* result = Scene()->Window_Result();
+        for (FbPlayer* player : Game()->Players()) {
+            player->PayMoney(player->CurrentMoney());
+        }
+        Pupil()->AddMoney(640000);
+        Game()->Players()[1]->AddMoney(310000);
+        result->Open();
+        Save("result-win");
+        Pupil()->PayMoney(400000);
+        Game()->Players()[1]->AddMoney(200000);
+        Pupil()->GameOver();
+        result->Open();
+        Save("result-lose");
+        result->Close();
         return failures_ == 0 ? 0 : 1;
     }
 
