@@ -33,10 +33,12 @@ ValueRef Whole(Component& component, const TypeInfo& type) {
 
 }  // namespace
 
-SceneFileReader::Build::Build(SceneFileSources& sources, Runtime& runtime, Scene& scene)
+SceneFileReader::Build::Build(SceneFileSources& sources, Runtime& runtime, Scene& scene,
+                              std::vector<std::string>& omissions)
     : sources_(sources),
       runtime_(runtime),
       scene_(scene),
+      omissions_(omissions),
       values_(field_,
               [this](const Json& value, const ValueRef& target) { ReadObjectReference(value, target); }) {}
 
@@ -50,6 +52,14 @@ SceneObject* SceneFileReader::Build::ReadPrefab(const SceneFileDocument& file, s
     }
     Scope& scope = NewScope();
     SceneObject* root = BuildObject(file.json().root.at("root"), nullptr, scope, "", 0);
+    if (!root) {
+        // The root is an instance of a prefab whose own root was left out: nothing to build.
+        objectPath_.clear();
+        component_.clear();
+        field_.clear();
+        Fail("the root is left out, so there is nothing to build (" +
+             (omissions_.empty() ? std::string("no reason given") : omissions_.back()) + ")");
+    }
     scope.root = root;
     Finish();
     return root;
@@ -66,7 +76,9 @@ void SceneFileReader::Build::ReadScene(const SceneFileDocument& file) {
         const std::string name = node.is_object() && node.contains("name") && node["name"].is_string()
                                      ? node["name"].get<std::string>()
                                      : std::string();
-        scope.roots.push_back(BuildObject(node, nullptr, scope, name, 0));
+        if (SceneObject* root = BuildObject(node, nullptr, scope, name, 0)) {
+            scope.roots.push_back(root);
+        }
     }
     Finish();
 }
@@ -85,7 +97,7 @@ SceneFileReader::Build::Scope& SceneFileReader::Build::NewScope() {
     return *scopes_.back();
 }
 
-void SceneFileReader::Build::Fail(const std::string& message) const {
+std::string SceneFileReader::Build::Where() const {
     std::string line = file_;
     line += objectPath_.empty() ? std::string(": the root object") : ": object " + Quoted(objectPath_);
     if (!component_.empty()) {
@@ -94,7 +106,15 @@ void SceneFileReader::Build::Fail(const std::string& message) const {
     if (!field_.empty()) {
         line += ", field " + Quoted(field_);
     }
-    throw Failure{line + ": " + message};
+    return line;
+}
+
+void SceneFileReader::Build::Fail(const std::string& message) const {
+    throw Failure{Where() + ": " + message};
+}
+
+void SceneFileReader::Build::LeaveOut(const std::string& message) {
+    omissions_.push_back(SceneFileDocument::OneLine(Where() + ": " + message));
 }
 
 void SceneFileReader::Build::CheckKeys(const Json& node, std::initializer_list<std::string_view> allowed,
@@ -348,9 +368,9 @@ void SceneFileReader::Build::AddChildren(const Json& list, SceneObject& object, 
     objectPath_ = path;
 }
 
-SceneObject* SceneFileReader::Build::FindPath(SceneObject& from, std::string_view path) {
+SceneFileReader::Build::PathWalk SceneFileReader::Build::WalkPath(SceneObject& from, std::string_view path) {
     SceneObject* object = &from;
-    while (!path.empty() && object) {
+    while (!path.empty()) {
         const auto slash = path.find('/');
         const std::string_view name = path.substr(0, slash);
         SceneObject* next = nullptr;
@@ -360,10 +380,24 @@ SceneObject* SceneFileReader::Build::FindPath(SceneObject& from, std::string_vie
                 next = child;
             }
         }
+        if (!next) {
+            return {nullptr, object, name};
+        }
         object = next;
         path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     }
-    return object;
+    return {object, object, {}};
+}
+
+bool SceneFileReader::Build::IsLeftOut(const Transform* parent, std::string_view name) const {
+    return std::any_of(leftOut_.begin(), leftOut_.end(), [&](const LeftOut& gap) {
+        return gap.parent == parent && (gap.name.empty() || gap.name == name);
+    });
+}
+
+bool SceneFileReader::Build::LeadsIntoLeftOut(SceneObject& from, std::string_view path) const {
+    const PathWalk walk = WalkPath(from, path);
+    return !walk.found && IsLeftOut(walk.last->transform(), walk.missing);
 }
 
 Component* SceneFileReader::Build::FindComponent(const SceneObject& object, const TypeInfo& type) {
@@ -387,20 +421,29 @@ Object* SceneFileReader::Build::ResolveReference(const std::string& reference, c
     const std::string typeName = colon == std::string::npos ? "" : reference.substr(colon + 1);
 
     SceneObject* object = nullptr;
+    bool leftOut = false;
     if (scope.isScene) {
         const auto first = path.find('/');
         const std::string rootName = path.substr(0, first);
-        for (SceneObject* root : scope.roots) {
-            if (root && root->name() == rootName) {
-                object = FindPath(*root,
-                                  first == std::string::npos ? "" : std::string_view(path).substr(first + 1));
-                break;
-            }
+        const std::string_view below =
+            first == std::string::npos ? "" : std::string_view(path).substr(first + 1);
+        const auto root = std::find_if(scope.roots.begin(), scope.roots.end(),
+                                       [&](const SceneObject* r) { return r->name() == rootName; });
+        if (root != scope.roots.end()) {
+            object = FindPath(**root, below);
+            leftOut = !object && LeadsIntoLeftOut(**root, below);
+        } else {
+            leftOut = IsLeftOut(nullptr, rootName);
         }
     } else if (scope.root) {
         object = FindPath(*scope.root, path);
+        leftOut = !object && LeadsIntoLeftOut(*scope.root, path);
     }
     if (!object) {
+        if (leftOut) {
+            // The part it names was left out, which is already reported; the field stays empty.
+            return nullptr;
+        }
         Fail("broken reference " + Quoted(reference) + ": no object at that path");
     }
     if (!typeName.empty()) {
@@ -441,10 +484,15 @@ void SceneFileReader::Build::ReadObjectReference(const Json& value, const ValueR
         object = ResolveReference(ReadString(value["ref"], "\"ref\""), *scope_, wanted);
     } else {
         const std::string path = ReadString(value["asset"], "\"asset\"");
-        std::string why;
+        SceneFileLookupError why;
         object = sources_.asset ? sources_.asset(path, wanted, why) : nullptr;
+        if (!object && !why.unavailable) {
+            Fail("unknown asset " + Quoted(path) + (why.reason.empty() ? std::string() : ": " + why.reason));
+        }
         if (!object) {
-            Fail("unknown asset " + Quoted(path) + (why.empty() ? std::string() : ": " + why));
+            object = sources_.placeholder ? sources_.placeholder(wanted) : nullptr;
+            LeaveOut("asset " + Quoted(path) + " is unavailable: " + why.reason +
+                     (object ? "; the " + object->name() + " stands in" : "; the field is left empty"));
         }
     }
     try {
@@ -509,12 +557,13 @@ SceneFileReader::~SceneFileReader() = default;
 SceneObject* SceneFileReader::ReadPrefab(const SceneFileDocument& file, Scene& scene,
                                          std::string_view prefabPath) {
     error_.clear();
+    omissions_.clear();
     Runtime* runtime = Runtime::Current();
     if (!runtime) {
         error_ = file.fileName() + ": reading a prefab needs a running engine";
         return nullptr;
     }
-    Build build(sources_, *runtime, scene);
+    Build build(sources_, *runtime, scene, omissions_);
     try {
         return build.ReadPrefab(file, prefabPath);
     } catch (const Build::Failure& failure) {
@@ -523,17 +572,19 @@ SceneObject* SceneFileReader::ReadPrefab(const SceneFileDocument& file, Scene& s
         error_ = SceneFileDocument::OneLine(file.fileName() + ": " + failure.what());
     }
     build.DestroyBuilt();
+    omissions_.clear();
     return nullptr;
 }
 
 bool SceneFileReader::ReadScene(const SceneFileDocument& file, Scene& scene) {
     error_.clear();
+    omissions_.clear();
     Runtime* runtime = Runtime::Current();
     if (!runtime) {
         error_ = file.fileName() + ": reading a scene needs a running engine";
         return false;
     }
-    Build build(sources_, *runtime, scene);
+    Build build(sources_, *runtime, scene, omissions_);
     try {
         build.ReadScene(file);
         return true;
@@ -543,16 +594,19 @@ bool SceneFileReader::ReadScene(const SceneFileDocument& file, Scene& scene) {
         error_ = SceneFileDocument::OneLine(file.fileName() + ": " + failure.what());
     }
     build.DestroyBuilt();
+    omissions_.clear();
     return false;
 }
 
 SceneObject* SceneFileReader::ReadPrefabText(std::string_view text, std::string fileName, Scene& scene,
                                              std::string_view prefabPath) {
+    omissions_.clear();
     const auto document = SceneFileDocument::Parse(text, std::move(fileName), error_);
     return document ? ReadPrefab(*document, scene, prefabPath) : nullptr;
 }
 
 bool SceneFileReader::ReadSceneText(std::string_view text, std::string fileName, Scene& scene) {
+    omissions_.clear();
     const auto document = SceneFileDocument::Parse(text, std::move(fileName), error_);
     return document && ReadScene(*document, scene);
 }

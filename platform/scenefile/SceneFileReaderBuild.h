@@ -39,7 +39,8 @@ public:
     /// comes near it, while a hostile one could exhaust the stack.
     static constexpr int kMaximumDepth = 200;
 
-    Build(SceneFileSources& sources, Runtime& runtime, Scene& scene);
+    /// Gaps left by unavailable content go to `omissions`, one line each.
+    Build(SceneFileSources& sources, Runtime& runtime, Scene& scene, std::vector<std::string>& omissions);
 
     /// Where references of a file resolve: from one root object (a prefab or nested instance), or
     /// among the roots of a scene file.
@@ -68,8 +69,26 @@ private:
 
     // ---- the tree (SceneFileReader.cpp) -------------------------------------------------------
 
+    /// A nested instance left out because its prefab is unavailable: where it would have been
+    /// (its parent, null for a scene's root) and its name in the file ("" when it has none there).
+    struct LeftOut {
+        const Transform* parent = nullptr;
+        std::string name;
+    };
+    /// How far a path gets below an object: the object it names, else the last one it reached
+    /// and the name it found no child of.
+    struct PathWalk {
+        SceneObject* found = nullptr;
+        SceneObject* last = nullptr;
+        std::string_view missing;
+    };
+
     Scope& NewScope();
+    /// "file: object 'path', component C, field 'f'": where the read is, for its messages.
+    std::string Where() const;
     [[noreturn]] void Fail(const std::string& message) const;
+    /// Records a gap left by unavailable content, named like an error.
+    void LeaveOut(const std::string& message);
     /// Fails on a key not in `allowed`; `withTransformSections` also allows the keys of the
     /// specialised transforms' sections (in object nodes, instances and overrides).
     void CheckKeys(const Json& node, std::initializer_list<std::string_view> allowed, const char* what,
@@ -108,8 +127,16 @@ private:
     void AddChildren(const Json& list, SceneObject& object, Scope& scope, const std::string& path, int depth);
 
     // Paths and references.
-    /// The object at `path` below `from` ("" is `from` itself), first child of each name.
-    static SceneObject* FindPath(SceneObject& from, std::string_view path);
+    /// Walks `path` below `from` ("" is `from` itself), to the first child of each name.
+    static PathWalk WalkPath(SceneObject& from, std::string_view path);
+    /// The object at `path` below `from`, or null.
+    static SceneObject* FindPath(SceneObject& from, std::string_view path) {
+        return WalkPath(from, path).found;
+    }
+    /// Whether a child called `name` of `parent` (null: a root of the scene) was left out.
+    bool IsLeftOut(const Transform* parent, std::string_view name) const;
+    /// Whether `path`, which names no object below `from`, fails where an instance was left out.
+    bool LeadsIntoLeftOut(SceneObject& from, std::string_view path) const;
     static Component* FindComponent(const SceneObject& object, const TypeInfo& type);
     /// The object a {"ref": ...} names, converted to what `wanted` (the referenced type) can hold.
     Object* ResolveReference(const std::string& reference, const Scope& scope, const TypeInfo& wanted) const;
@@ -128,6 +155,11 @@ private:
                                int depth);
     /// Fails when the prefab `key` is already being built further out.
     void CheckCycle(const std::string& key) const;
+    /// The document of a nested instance's prefab; null when it is unavailable and the instance
+    /// can be left out (reported), else fails.
+    std::shared_ptr<const SceneFileDocument> NestedDocument(const std::string& prefabPath, bool mayLeaveOut);
+    /// Records that the instance `node` under `parent` was left out.
+    void RecordLeftOut(const Json& node, const Transform* parent);
     static std::string ReplaceLast(const std::string& path, const std::string& name);
     void ApplyOverrides(const Json& list, SceneObject& instance, Scope& outer,
                         const std::string& instancePath);
@@ -142,6 +174,8 @@ private:
     std::vector<Job> jobs_;
     std::vector<std::shared_ptr<const SceneFileDocument>> documents_;
     std::vector<std::string> prefabStack_;
+    std::vector<std::string>& omissions_;
+    std::vector<LeftOut> leftOut_;
 
     // Where the read is, for the error line.
     std::string file_;

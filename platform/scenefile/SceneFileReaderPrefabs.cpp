@@ -29,17 +29,13 @@ SceneObject* SceneFileReader::Build::BuildInstance(const Json& node, Transform* 
     const std::string prefabPath = ReadString(node["prefab"], "\"prefab\"");
     const std::string key = PrefabKey(prefabPath);
     CheckCycle(key);
-    std::string why;
-    std::shared_ptr<const SceneFileDocument> document =
-        sources_.prefab ? sources_.prefab(prefabPath, why) : nullptr;
+    // A prefab file's own root has to be built; anywhere else a lost instance is only a gap.
+    const std::shared_ptr<const SceneFileDocument> document =
+        NestedDocument(prefabPath, depth > 0 || outer.isScene);
     if (!document) {
-        Fail("nested prefab " + Quoted(prefabPath) +
-             " cannot be read: " + (why.empty() ? std::string("no prefab source") : why));
+        RecordLeftOut(node, parent);
+        return nullptr;
     }
-    if (document->kind() != SceneFileDocument::Kind::Prefab) {
-        Fail("nested prefab " + Quoted(prefabPath) + " is a scene file");
-    }
-    documents_.push_back(document);
 
     // The instance's own content, reported as the nested file but with object paths that go
     // through the instance, so both the broken file and the place it is used are named.
@@ -49,7 +45,24 @@ SceneObject* SceneFileReader::Build::BuildInstance(const Json& node, Transform* 
     Scope& inner = NewScope();
     const Json& innerRoot = document->json().root.at("root");
     const std::size_t firstInnerJob = jobs_.size();
-    SceneObject* instance = BuildObject(innerRoot, parent, inner, path, depth + 1);
+    // An instance without a name of its own takes its root's: messages about its content name
+    // the object it will be (the root of a prefab file keeps the empty path of a root).
+    std::string innerPath = path;
+    if (!node.contains("name") && (parent || outer.isScene)) {
+        if (const auto name = innerRoot.find("name"); name != innerRoot.end() && name->is_string()) {
+            innerPath = ReplaceLast(path, name->get<std::string>());
+        }
+    }
+    SceneObject* instance = BuildObject(innerRoot, parent, inner, innerPath, depth + 1);
+    if (!instance) {
+        // The nested file's root is itself an instance that was left out (and reported): so is
+        // this one, with everything the outer file adds to it.
+        prefabStack_.pop_back();
+        file_ = outerFile;
+        objectPath_ = path;
+        RecordLeftOut(node, parent);
+        return nullptr;
+    }
     inner.root = instance;
     // The nested file's own values are set now, while its objects still have the names its
     // paths use; the outer file may rename them, and its overrides come after these values.
@@ -96,6 +109,36 @@ void SceneFileReader::Build::CheckCycle(const std::string& key) const {
     }
 }
 
+std::shared_ptr<const SceneFileDocument> SceneFileReader::Build::NestedDocument(const std::string& prefabPath,
+                                                                                bool mayLeaveOut) {
+    SceneFileLookupError why;
+    std::shared_ptr<const SceneFileDocument> document =
+        sources_.prefab ? sources_.prefab(prefabPath, why) : nullptr;
+    if (!document && why.unavailable && mayLeaveOut) {
+        // An instance without a name of its own has the path of its parent and a '/'.
+        if (objectPath_.ends_with('/')) {
+            objectPath_.pop_back();
+        }
+        LeaveOut("nested prefab " + Quoted(prefabPath) + " is unavailable: " + why.reason +
+                 "; the instance is left out");
+        return nullptr;
+    }
+    if (!document) {
+        Fail("nested prefab " + Quoted(prefabPath) +
+             " cannot be read: " + (why.reason.empty() ? std::string("no prefab source") : why.reason));
+    }
+    if (document->kind() != SceneFileDocument::Kind::Prefab) {
+        Fail("nested prefab " + Quoted(prefabPath) + " is a scene file");
+    }
+    documents_.push_back(document);
+    return document;
+}
+
+void SceneFileReader::Build::RecordLeftOut(const Json& node, const Transform* parent) {
+    const auto name = node.find("name");
+    leftOut_.push_back({parent, name != node.end() && name->is_string() ? name->get<std::string>() : ""});
+}
+
 std::string SceneFileReader::Build::ReplaceLast(const std::string& path, const std::string& name) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
@@ -119,6 +162,9 @@ void SceneFileReader::Build::ApplyOverrides(const Json& list, SceneObject& insta
         const std::string path = entry.contains("path") ? ReadString(entry["path"], "\"path\"") : "";
         objectPath_ = path.empty() ? instancePath : ChildPath(instancePath, path);
         SceneObject* target = FindPath(instance, path);
+        if (!target && LeadsIntoLeftOut(instance, path)) {
+            continue;  // it changes a part that was left out (and reported)
+        }
         if (!target) {
             Fail("the override's path " + Quoted(path) + " names no object inside the instance");
         }
