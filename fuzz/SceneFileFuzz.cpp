@@ -36,19 +36,25 @@ constexpr std::string_view kPiece = R"({"format": "pennyroad-prefab", "version":
 
 Engine::SceneFileSources Sources() {
     Engine::SceneFileSources sources;
-    sources.prefab = [](std::string_view path,
-                        std::string& error) -> std::shared_ptr<const Engine::SceneFileDocument> {
+    sources.prefab =
+        [](std::string_view path,
+           Engine::SceneFileLookupError& error) -> std::shared_ptr<const Engine::SceneFileDocument> {
         if (path == "Prefabs/Piece") {
-            return Engine::SceneFileDocument::Parse(kPiece, "Prefabs/Piece.prefab", error);
+            return Engine::SceneFileDocument::Parse(kPiece, "Prefabs/Piece.prefab", error.reason);
         }
         if (path == "Prefabs/Self") {
-            return Engine::SceneFileDocument::Parse(g_input, "Prefabs/Self.prefab", error);
+            return Engine::SceneFileDocument::Parse(g_input, "Prefabs/Self.prefab", error.reason);
         }
-        error = "no such prefab";
+        // Any other name is missing content, which a read leaves out and goes on; names under
+        // "Refused/" are wrong names, which fail the read.
+        error.reason = "no such prefab";
+        error.unavailable = !path.starts_with("Refused/");
         return nullptr;
     };
-    sources.asset = [](std::string_view, const Engine::TypeInfo&, std::string& error) -> Engine::Object* {
-        error = "no assets while fuzzing";
+    sources.asset = [](std::string_view path, const Engine::TypeInfo&,
+                       Engine::SceneFileLookupError& error) -> Engine::Object* {
+        error.reason = "no assets while fuzzing";
+        error.unavailable = !path.starts_with("Refused/");
         return nullptr;
     };
     return sources;
@@ -108,6 +114,15 @@ void CheckRefusal(std::string_view text, const Engine::SceneFileReader& reader, 
     }
 }
 
+// What a read left out is reported one line each, like a refusal.
+void CheckOmissions(const Engine::SceneFileReader& reader) {
+    for (const std::string& gap : reader.omissions()) {
+        if (gap.empty() || gap.find_first_of("\r\n") != std::string::npos) {
+            Fail("a gap must be reported in exactly one line", gap);
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -128,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CheckRefusal(text, reader, scene);
             return 0;
         }
+        CheckOmissions(reader);
         const std::string written = writer.WriteScene(scene);
         const bool exact = writer.warnings().empty();
         for (Engine::SceneObject* root : scene.GetRootGameObjects()) {
@@ -154,6 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!reader.error().empty()) {
         Fail("a built prefab with an error", reader.error());
     }
+    CheckOmissions(reader);
     const std::string written = writer.WritePrefab(*root);
     const bool exact = writer.warnings().empty();
     Engine::Object::DestroyImmediate(root);

@@ -1,5 +1,6 @@
 // A deployment's settings file is edited by hand: any bytes must load (bad lines are reported
-// and skipped), values come out trimmed and on one line, and a secret never shows in Describe().
+// and skipped), values come out trimmed, of their kind and printable (valid UTF-8 without
+// control characters), and a secret never shows in Describe().
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -30,7 +31,8 @@ std::filesystem::path g_file;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Every bad line is logged; a fuzzer's millions of them would only slow it down.
     Engine::LogConsole::SetStandardErrorEnabled(false);
-    Engine::Settings::Define({"fuzz.url", "", "fuzz-url", "A plain setting.", "http://localhost", false});
+    Engine::Settings::Define(
+        {"fuzz.url", "", "fuzz-url", "A URL.", "http://localhost", false, Engine::SettingKind::HttpUrl});
     Engine::Settings::Define({"fuzz.name", "", "fuzz-name", "A setting with no default.", "", false});
     Engine::Settings::Define({"fuzz.password", "", "fuzz-password", "A secret.", "", true});
     g_file = std::filesystem::temp_directory_path() /
@@ -55,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string value = Engine::Settings::Get(definition.key);
         if (value.find('\n') != std::string::npos) {
             Fail("a value spans lines", definition.key);
+        }
+        if (!Engine::Settings::Check(definition, value).empty()) {
+            Fail("a value in force that is not of its kind or does not print", definition.key);
         }
         // Hand editors leave spaces, tabs and the CR of CRLF files around values.
         if (!value.empty() && (std::string_view(" \t\r").find(value.front()) != std::string_view::npos ||

@@ -6,27 +6,30 @@
 namespace Oskel {
 
 void KDeploymentSettings::Define() {
+    using Engine::SettingKind;
     using Engine::Settings;
     // The defaults point at the stand-in school server a development machine runs on loopback.
+    // Server addresses must be http(s) URLs and the CA file a readable file: anything else is
+    // refused where it is given (logged, the value in force kept), before a client is pointed at it.
     Settings::Define({kSchoolServerUrl, "PENNYROAD_SCHOOL_SERVER_URL", "school-server-url",
                       "Base URL of the school content server (an HTTPS origin, no trailing slash)",
-                      "https://127.0.0.1:8443", false});
+                      "https://127.0.0.1:8443", false, SettingKind::HttpUrl});
     Settings::Define({kTestServerApiUrl, "PENNYROAD_TEST_SERVER_API_URL", "test-server-api-url",
                       "API base URL of the test server (an HTTP address ending in /api/)",
-                      "http://127.0.0.1:8080/api/", false});
+                      "http://127.0.0.1:8080/api/", false, SettingKind::HttpUrl});
     Settings::Define({kGuestLoginId, "PENNYROAD_GUEST_LOGIN_ID", "guest-login-id",
                       "Login id of the school server's guest account", "guest", false});
     // No built-in value: the guest password belongs to the deployment and is never logged.
     Settings::Define({kGuestPassword, "PENNYROAD_GUEST_PASSWORD", "guest-password",
                       "Password of the school server's guest account", "", true});
     Settings::Define({kContentServerUrl, "PENNYROAD_CONTENT_SERVER_URL", "content-server-url",
-                      "Base address of the framework's content server", KEngineBase::ContentServerUrl,
-                      false});
+                      "Base address of the framework's content server", KEngineBase::ContentServerUrl, false,
+                      SettingKind::HttpUrl});
     Settings::Define({kWebApiBaseUrl, "PENNYROAD_WEB_API_URL", "web-api-url",
-                      "Base address of the framework's web API", "", false});
+                      "Base address of the framework's web API", "", false, SettingKind::HttpUrl});
     Settings::Define({kCaFile, "PENNYROAD_CA_FILE", "ca-file",
                       "Extra certificate authority file (PEM) trusted for HTTPS, for private deployments", "",
-                      false});
+                      false, SettingKind::ReadableFile});
 }
 
 void KDeploymentSettings::Apply() {

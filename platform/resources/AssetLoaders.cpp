@@ -163,6 +163,10 @@ void AddBuiltIns(std::vector<std::shared_ptr<const AssetLoader>>& loaders) {
             if (!root) {
                 throw std::runtime_error(reader.error());
             }
+            // The template is usable; what it lacks is reported here, once, as it is built.
+            for (const std::string& gap : reader.omissions()) {
+                LogConsole::Error("Resources: " + gap);
+            }
             return LoadedAsset{nullptr, root};
         });
 }

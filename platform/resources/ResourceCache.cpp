@@ -14,6 +14,8 @@
 #include "platform/resources/AssetLoaders.h"
 #include "platform/resources/ResourceSceneFiles.h"
 #include "platform/resources/Resources.h"
+#include "platform/resources/Sprite.h"
+#include "platform/resources/Texture2D.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Scene.h"
@@ -26,6 +28,9 @@
 namespace Engine {
 
 namespace {
+
+/// The name of the stand-in pictures, as messages show it ("the magenta placeholder stands in").
+constexpr const char* kPlaceholderName = "magenta placeholder";
 
 /// No file of the game comes near this; a larger one is refused rather than read into memory.
 constexpr std::uintmax_t kMaximumFileSize = 256u * 1024u * 1024u;
@@ -166,7 +171,7 @@ std::string ResourceCache::Key(const std::string& file, std::type_index type) {
 }
 
 bool ResourceCache::Resolve(std::string_view path, const TypeInfo& type, Resolved& resolved,
-                            std::string& error) const {
+                            std::string& error, bool* notFound) const {
     if (!CheckPath(path, error)) {
         return false;
     }
@@ -207,6 +212,9 @@ bool ResourceCache::Resolve(std::string_view path, const TypeInfo& type, Resolve
                 loader->extensions.end()) {
                 if (!IsRegularFile(folder / text)) {
                     error = "no file " + Printable(path) + " in the resource folder";
+                    if (notFound) {
+                        *notFound = true;
+                    }
                     return false;
                 }
                 return finish(loader, text, stem, true);
@@ -247,6 +255,9 @@ bool ResourceCache::Resolve(std::string_view path, const TypeInfo& type, Resolve
     }
     error =
         "no " + TypeName(type) + " at " + Printable(path) + " in the resource folder (tried " + tried + ")";
+    if (notFound) {
+        *notFound = true;
+    }
     return false;
 }
 
@@ -345,7 +356,8 @@ Object* ResourceCache::Create(const Resolved& resolved, const std::shared_ptr<co
     }
 }
 
-Object* ResourceCache::Load(std::string_view path, const TypeInfo& type, std::string& error) {
+Object* ResourceCache::Load(std::string_view path, const TypeInfo& type, std::string& error,
+                            bool* unavailable) {
     std::string request = Resources::Folder().native();
     request.append(1, '\0').append(path).append(1, '\0').append(type.Name());
     if (const auto known = resolvedRequests_.find(request); known != resolvedRequests_.end()) {
@@ -353,13 +365,21 @@ Object* ResourceCache::Load(std::string_view path, const TypeInfo& type, std::st
             return cached;
         }
     }
+    bool notFound = false;
     Resolved resolved;
-    if (!Resolve(path, type, resolved, error)) {
+    if (!Resolve(path, type, resolved, error, &notFound)) {
+        if (unavailable) {
+            *unavailable = notFound;
+        }
         return nullptr;
     }
     resolvedRequests_[request] = resolved;
     if (Object* cached = Find(resolved.file, resolved.loader->type)) {
         return cached;
+    }
+    // From here on the file is there: whatever fails is the file's own fault.
+    if (unavailable) {
+        *unavailable = true;
     }
     std::shared_ptr<const void> decoded;
     try {
@@ -369,7 +389,11 @@ Object* ResourceCache::Load(std::string_view path, const TypeInfo& type, std::st
                 ": " + failure.what();
         return nullptr;
     }
-    return Create(resolved, decoded, error);
+    Object* asset = Create(resolved, decoded, error);
+    if (asset && unavailable) {
+        *unavailable = false;
+    }
+    return asset;
 }
 
 namespace {
@@ -451,19 +475,51 @@ void ResourceCache::FinishAsync(const Resolved& resolved, std::shared_ptr<const 
 }
 
 std::shared_ptr<const SceneFileDocument> ResourceCache::ReadPrefabDocument(std::string_view path,
-                                                                           std::string& error) const {
+                                                                           std::string& error,
+                                                                           bool* unavailable) const {
+    bool notFound = false;
     Resolved resolved;
-    if (!Resolve(path, TypeOf<SceneObject>(), resolved, error)) {
+    if (!Resolve(path, TypeOf<SceneObject>(), resolved, error, &notFound)) {
+        if (unavailable) {
+            *unavailable = notFound;
+        }
         return nullptr;
+    }
+    // The file is there; one that cannot be read or parsed as a prefab file is damaged.
+    if (unavailable) {
+        *unavailable = true;
     }
     try {
         const std::vector<std::uint8_t> bytes = ReadBytes(resolved.absolute);
         const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        return SceneFileDocument::Parse(text, resolved.file, error);
+        auto document = SceneFileDocument::Parse(text, resolved.file, error);
+        if (document && unavailable) {
+            *unavailable = false;
+        }
+        return document;
     } catch (const std::exception& failure) {
         error = Printable(resolved.file) + ": " + failure.what();
         return nullptr;
     }
+}
+
+Object* ResourceCache::Placeholder(const TypeInfo& type) {
+    const bool sprite = &type == &TypeOf<Sprite>();
+    if (!sprite && &type != &TypeOf<Texture2D>()) {
+        return nullptr;
+    }
+    if (!placeholderTexture_) {
+        // Large enough to be seen where a picture is drawn at its own size (a world sprite at 100
+        // pixels a unit); a UI image stretches it over its rectangle anyway.
+        constexpr int kSide = 64;
+        auto texture = std::make_unique<Texture2D>(kPlaceholderName, kSide, kSide,
+                                                   Texture2D::MagentaPixels(kSide, kSide));
+        placeholderSprite_ =
+            std::make_unique<Sprite>(kPlaceholderName, texture.get(),
+                                     Rect(0.0f, 0.0f, static_cast<float>(kSide), static_cast<float>(kSide)));
+        placeholderTexture_ = std::move(texture);
+    }
+    return sprite ? placeholderSprite_.get() : placeholderTexture_.get();
 }
 
 bool ResourceCache::IsReferenced(const Entry& entry) const {
@@ -582,6 +638,9 @@ bool ResourceCache::BuildScene(std::string_view name) {
     if (!reader.ReadScene(*document, runtime_.activeScene())) {
         LogConsole::Error("LoadScene: " + reader.error());
         return false;
+    }
+    for (const std::string& gap : reader.omissions()) {
+        LogConsole::Error("LoadScene: " + gap);
     }
     return true;
 }

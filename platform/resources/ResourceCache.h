@@ -30,17 +30,25 @@ public:
     ResourceCache(const ResourceCache&) = delete;
     ResourceCache& operator=(const ResourceCache&) = delete;
 
-    /// Null with the reason in `error` on failure.
-    Object* Load(std::string_view path, const TypeInfo& type, std::string& error);
+    /// Null with the reason in `error` on failure. `unavailable`, when given, tells whether the
+    /// file was missing or damaged (not there, unreadable, not decodable) rather than the request
+    /// being wrong (a refused path, a file of another type).
+    Object* Load(std::string_view path, const TypeInfo& type, std::string& error,
+                 bool* unavailable = nullptr);
     /// A failure is logged when `logFailures`, else only kept in the request's `error`.
     std::shared_ptr<ResourceRequestState> LoadAsync(std::string_view path, const TypeInfo& type,
                                                     bool logFailures);
     std::size_t UnloadUnusedAssets();
     std::string PathOf(const Object* asset) const;
 
-    /// The parsed prefab file at `path` ("Prefabs/Dice", extension optional), for nested instances.
-    std::shared_ptr<const SceneFileDocument> ReadPrefabDocument(std::string_view path,
-                                                                std::string& error) const;
+    /// The parsed prefab file at `path` ("Prefabs/Dice", extension optional), for nested instances;
+    /// `unavailable` as for Load (a file that is not a prefab file at all counts as damaged).
+    std::shared_ptr<const SceneFileDocument> ReadPrefabDocument(std::string_view path, std::string& error,
+                                                                bool* unavailable = nullptr) const;
+    /// What stands in for a picture that cannot be loaded: a magenta Texture2D, or a Sprite of it,
+    /// for `type` exactly; null for any other type. Made once per cache, never unloaded, and no
+    /// asset of the folder (PathOf gives "", Load never answers it).
+    Object* Placeholder(const TypeInfo& type);
 
     Object* Share(const std::string& file, const TypeInfo& type,
                   const std::function<std::unique_ptr<Object>()>& make) override;
@@ -68,7 +76,9 @@ private:
         bool extensionGiven = false;
     };
 
-    bool Resolve(std::string_view path, const TypeInfo& type, Resolved& resolved, std::string& error) const;
+    /// `notFound`, when given, is set when no file of the name exists (as opposed to a refusal).
+    bool Resolve(std::string_view path, const TypeInfo& type, Resolved& resolved, std::string& error,
+                 bool* notFound = nullptr) const;
     Object* Find(const std::string& file, std::type_index type) const;
     Object* Adopt(const Resolved& resolved, LoadedAsset loaded);
     Object* Create(const Resolved& resolved, const std::shared_ptr<const void>& decoded, std::string& error);
@@ -88,6 +98,8 @@ private:
     /// from it, so the disk is asked again for anything not loaded (a file may appear, go or change
     /// its extension); a scene names the same material or picture hundreds of times.
     std::unordered_map<std::string, Resolved> resolvedRequests_;
+    std::unique_ptr<Object> placeholderTexture_;
+    std::unique_ptr<Object> placeholderSprite_;
     /// Expires with this cache, so worker results arriving after the runtime ended are dropped.
     std::shared_ptr<ResourceCache*> alive_;
 };

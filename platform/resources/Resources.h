@@ -25,7 +25,10 @@ class Runtime;
 ///
 /// Loaded assets are cached per run (per Runtime) by file and type, so loading again gives the same
 /// object. Templates (Load<SceneObject>("Prefabs/Dice") reads Prefabs/Dice.prefab) are built asleep
-/// in the runtime's asset scene; copy them with Instantiate.
+/// in the runtime's asset scene; copy them with Instantiate. A template or scene file that names
+/// an asset or nested prefab whose file is missing or damaged still loads without it: each gap is
+/// logged as one error naming the file and the object, and a picture shows magenta
+/// (SceneFileReader, ResourceSceneFiles).
 ///
 /// `UnloadUnusedAssets` frees every cached asset nothing refers to any more. An asset counts as
 /// referenced while a Ref<> to it exists anywhere (in a component field, a request, a variable):

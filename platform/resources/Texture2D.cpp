@@ -51,13 +51,18 @@ void Texture2D::Decode() const {
     } catch (const std::exception& error) {
         LogConsole::Error("Texture2D '" + name() + "': " + error.what() + "; it shows magenta");
     }
-    pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
-    for (std::size_t at = 0; at < pixels_.size(); at += 4) {
-        pixels_[at] = 255;
-        pixels_[at + 1] = 0;
-        pixels_[at + 2] = 255;
-        pixels_[at + 3] = 255;
+    pixels_ = MagentaPixels(width_, height_);
+}
+
+std::vector<std::uint8_t> Texture2D::MagentaPixels(int width, int height) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    for (std::size_t at = 0; at < pixels.size(); at += 4) {
+        pixels[at] = 255;
+        pixels[at + 1] = 0;
+        pixels[at + 2] = 255;
+        pixels[at + 3] = 255;
     }
+    return pixels;
 }
 
 Color32 Texture2D::GetPixel32(int x, int y) const {

@@ -40,6 +40,10 @@ public:
     /// Whether the pixels are in memory (made from pixels, or decoded since).
     bool isDecoded() const { return !png_; }
 
+    /// The pixels of a picture that stands for one that could not be had: opaque magenta, which
+    /// no real picture of the game uses, so the gap shows.
+    static std::vector<std::uint8_t> MagentaPixels(int width, int height);
+
 private:
     void Decode() const;
 

@@ -72,6 +72,16 @@ class SceneObject;
 /// scene, a scene under construction) nothing wakes at all. Any error stops the read: whatever was
 /// built is destroyed at once and `error()` holds one line naming the file, the object path, the
 /// component and the field. The reader never logs; its callers do.
+///
+/// Content that went missing is not an error of the file that names it, so one lost picture does
+/// not cost the whole scene. When the sources say an asset or a nested prefab is unavailable (its
+/// file is not there or does not decode; SceneFileLookupError), the read goes on: the asset's
+/// field gets the sources' placeholder for its type (a magenta picture) or stays empty, and the
+/// nested instance is left out with everything the file adds to it (overrides, components,
+/// children). References and overrides that lead into a left-out instance stay empty and are
+/// skipped; when the instance has no "name" in the file, any path that fails under its parent
+/// counts as leading into it. Each such gap is one line in `omissions()`, named like an error
+/// line. A prefab file whose own root is such an instance has nothing to build and fails.
 class SceneFileReader {
 public:
     /// `sources` finds nested prefabs and assets; without them a file that names one fails to read
@@ -92,11 +102,16 @@ public:
 
     /// The reason the last read failed; empty after a successful one.
     const std::string& error() const { return error_; }
+    /// What the last successful read left out because it was unavailable (see above): one line
+    /// each, naming the file, the object, the field or nested prefab and the reason. Callers log
+    /// them as errors. Empty after a failed read, which leaves nothing behind.
+    const std::vector<std::string>& omissions() const { return omissions_; }
 
 private:
     class Build;
     SceneFileSources sources_;
     std::string error_;
+    std::vector<std::string> omissions_;
 };
 
 }  // namespace Engine

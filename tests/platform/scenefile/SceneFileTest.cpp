@@ -1,12 +1,16 @@
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/audio/AudioClip.h"
+#include "platform/font/Font.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/math/Color.h"
@@ -15,9 +19,12 @@
 #include "platform/math/Rect.h"
 #include "platform/math/Vector4.h"
 #include "platform/reflect/Reflect.h"
+#include "platform/render/Material.h"
 #include "platform/resources/ResourceSceneFiles.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/Sprite.h"
+#include "platform/resources/TextAsset.h"
+#include "platform/resources/Texture2D.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Runtime.h"
@@ -26,6 +33,7 @@
 #include "platform/scene/Transform.h"
 #include "platform/scenefile/SceneFileReader.h"
 #include "platform/scenefile/SceneFileWriter.h"
+#include "tests/platform/audio/AudioTestClips.h"
 #include "tests/support/TempResourceFolder.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +119,24 @@ private:
     BOOST_DESCRIBE_CLASS(BoardLinks, (Engine::Behaviour), (first, second, extra), (), ())
 };
 
+// A field for every kind of asset a file can name, and one reference into a nested instance.
+class AssetUser : public Engine::Behaviour {
+public:
+    int marker = 0;
+    Engine::Ref<Engine::Sprite> picture;
+    Engine::Ref<Engine::Texture2D> texture;
+    Engine::Ref<Engine::AudioClip> sound;
+    Engine::Ref<Engine::TextAsset> text;
+    Engine::Ref<Engine::Material> material;
+    Engine::Ref<Engine::Font> font;
+    Engine::Ref<Engine::SceneObject> piece;
+    Engine::Ref<Die> die;
+
+private:
+    BOOST_DESCRIBE_CLASS(AssetUser, (Engine::Behaviour),
+                         (marker, picture, texture, sound, text, material, font, piece, die), (), ())
+};
+
 }  // namespace SceneFileFixtures
 
 ENGINE_REFLECT(SceneFileFixtures::Suit);
@@ -118,6 +144,7 @@ ENGINE_REFLECT(SceneFileFixtures::Setting);
 ENGINE_REFLECT(SceneFileFixtures::Everything);
 ENGINE_REFLECT(SceneFileFixtures::Die);
 ENGINE_REFLECT(SceneFileFixtures::BoardLinks);
+ENGINE_REFLECT(SceneFileFixtures::AssetUser);
 
 namespace Engine {
 namespace {
@@ -469,9 +496,9 @@ TEST_F(SceneFileTest, EveryBadFileFailsWithOneErrorLineAndLeavesNothingBehind) {
          withFields(R"({"other": {"ref": ""}})"),
          {"field 'other'", "has no SceneFileFixtures::Everything"}},
         {"bad reference value", withFields(R"({"other": "Child"})"), {"field 'other'", "null, {\"ref\""}},
-        {"unknown asset",
-         withFields(R"({"picture": {"asset": "NodeImgs/none"}})"),
-         {"field 'picture'", "unknown asset 'NodeImgs/none'"}},
+        {"refused asset path",
+         withFields(R"({"picture": {"asset": "../NodeImgs/3"}})"),
+         {"field 'picture'", "unknown asset '../NodeImgs/3'", "refused path"}},
         {"asset of the wrong type",
          withFields(R"({"picture": {"asset": "Texts/note"}})"),
          {"field 'picture'", "unknown asset 'Texts/note'", "is a TextAsset"}},
@@ -479,9 +506,15 @@ TEST_F(SceneFileTest, EveryBadFileFailsWithOneErrorLineAndLeavesNothingBehind) {
          head + R"({"children": [{"prefab": "Prefabs/LoopA"}]}})",
          {"cyclic nested prefab", "Prefabs/LoopA -> Prefabs/LoopB -> Prefabs/LoopA"}},
         {"self nesting", head + R"({"children": [{"prefab": "Prefabs/Bad"}]}})", {"cyclic nested prefab"}},
-        {"missing nested prefab",
-         head + R"({"children": [{"prefab": "Prefabs/Gone"}]}})",
+        {"refused nested prefab path",
+         head + R"({"children": [{"prefab": "/Prefabs/Dice"}]}})",
+         {"nested prefab '/Prefabs/Dice'", "refused path"}},
+        {"root of a missing prefab",
+         head + R"({"prefab": "Prefabs/Gone"}})",
          {"nested prefab 'Prefabs/Gone'"}},
+        {"root whose own root is missing",
+         head + R"({"prefab": "Prefabs/Hollow"}})",
+         {"the root is left out", "nested prefab 'Prefabs/Gone'"}},
         {"override path",
          head + R"({"children": [{"prefab": "Prefabs/Dice", "overrides": [{"path": "Nope"}]}]}})",
          {"names no object"}},
@@ -495,6 +528,8 @@ TEST_F(SceneFileTest, EveryBadFileFailsWithOneErrorLineAndLeavesNothingBehind) {
     };
     folder_.Write("Prefabs/Broken.prefab", R"({"format": "pennyroad-prefab", "version": 1, "root": {
         "components": [ {"type": "Die", "fields": {"pips": "six"}} ] } })");
+    folder_.Write("Prefabs/Hollow.prefab",
+                  R"({"format": "pennyroad-prefab", "version": 1, "root": {"prefab": "Prefabs/Gone"}})");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         folder_.Write("Prefabs/Bad.prefab", c.text);
@@ -509,6 +544,172 @@ TEST_F(SceneFileTest, EveryBadFileFailsWithOneErrorLineAndLeavesNothingBehind) {
         }
         EXPECT_EQ(runtime_.assetScene().rootCount(), 0);
     }
+}
+
+TEST_F(SceneFileTest, AMissingOrDamagedAssetLeavesOnlyItsOwnReferenceEmpty) {
+    // Every asset of the fixture, good, then each row removes or damages one of them.
+    auto writeAssets = [&] {
+        folder_.WritePng("Pictures/Face.png", 2, 2, std::vector<std::uint8_t>(16, 200));
+        folder_.WritePng("Pictures/Grid.png", 1, 1, {1, 2, 3, 255});
+        Testing::WriteSineWav(folder_.path() / "Sounds/Ding.wav", 0.05);
+        folder_.Write("Texts/note.txt", "note");
+        folder_.Write("Materials/Red.mat", R"({"color": [1, 0, 0]})");
+        std::filesystem::copy_file(
+            std::filesystem::path(PENNYROAD_SOURCE_RESOURCES) / "Fonts/NanumGothic.ttf",
+            folder_.path() / "Fonts/Face.ttf", std::filesystem::copy_options::overwrite_existing);
+        folder_.Write("Prefabs/Piece.prefab", R"({"format": "pennyroad-prefab", "version": 1, "root": {}})");
+        folder_.Write("Prefabs/Dice.prefab", kDice);
+    };
+    std::filesystem::create_directories(folder_.path() / "Fonts");
+    // The nested instance comes before the holder, and a later sibling after it, so a row shows
+    // that what follows a gap is still read; the override and the reference lead into the
+    // instance, and go quietly when it is left out.
+    folder_.Write("Prefabs/Uses.prefab", R"({"format": "pennyroad-prefab", "version": 1, "root": {
+        "name": "Top", "children": [
+          {"prefab": "Prefabs/Dice", "name": "Dice1",
+           "overrides": [{"path": "Body", "component": "Die", "field": "pips", "value": 2}]},
+          {"name": "Holder", "components": [{"type": "SceneFileFixtures::AssetUser", "fields": {
+            "picture": {"asset": "Pictures/Face"}, "texture": {"asset": "Pictures/Grid"},
+            "sound": {"asset": "Sounds/Ding"}, "text": {"asset": "Texts/note"},
+            "material": {"asset": "Materials/Red"}, "font": {"asset": "Fonts/Face"},
+            "piece": {"asset": "Prefabs/Piece"}, "die": {"ref": "Dice1/Body"}, "marker": 7}}]},
+          {"name": "After"}]}})");
+
+    struct Case {
+        const char* file;    ///< removed, or overwritten by `damage`
+        const char* damage;  ///< null: the file is removed
+        const char* field;   ///< the one field that loses its asset
+        const char* says;    ///< why, in the one error line
+    };
+    // A text asset has no damaged form: any bytes are text.
+    const Case cases[] = {
+        {"Pictures/Face.png", nullptr, "picture", "asset 'Pictures/Face' is unavailable: no Sprite"},
+        {"Pictures/Face.png", "not a picture", "picture", "Face.png' as a Sprite"},
+        {"Pictures/Grid.png", nullptr, "texture", "asset 'Pictures/Grid' is unavailable: no Texture2D"},
+        {"Pictures/Grid.png", "\x89PNG\r\n\x1a\n", "texture", "Grid.png' as a Texture2D"},
+        {"Sounds/Ding.wav", nullptr, "sound", "'Sounds/Ding' is unavailable: no AudioClip"},
+        {"Sounds/Ding.wav", "RIFF, but no wave", "sound", "Ding.wav' as a AudioClip"},
+        {"Texts/note.txt", nullptr, "text", "'Texts/note' is unavailable: no TextAsset"},
+        {"Materials/Red.mat", nullptr, "material", "'Materials/Red' is unavailable: no Material"},
+        {"Materials/Red.mat", R"({"color": [1, 0)", "material", "Red.mat' as a Material"},
+        {"Fonts/Face.ttf", nullptr, "font", "'Fonts/Face' is unavailable: no Font"},
+        {"Fonts/Face.ttf", "not a font", "font", "not a font file"},
+        {"Prefabs/Piece.prefab", nullptr, "piece", "'Prefabs/Piece' is unavailable: no SceneObject"},
+        {"Prefabs/Piece.prefab", "{", "piece", "Piece.prefab: JSON"},
+        // The instance goes with its override; the reference into it is left empty.
+        {"Prefabs/Dice.prefab", nullptr, "die",
+         "nested prefab 'Prefabs/Dice' is unavailable: no SceneObject"},
+        {"Prefabs/Dice.prefab", "[]", "die",
+         "nested prefab 'Prefabs/Dice' is unavailable: Prefabs/Dice.prefab: the"},
+    };
+    std::map<std::string, const Object*> standIns;  // field → its placeholder, the same in every row
+    for (const Case& c : cases) {
+        const std::string field = c.field;
+        SCOPED_TRACE(field + (c.damage ? " damaged" : " removed"));
+        writeAssets();
+        if (c.damage) {
+            folder_.Write(c.file, c.damage);
+        } else {
+            std::filesystem::remove(folder_.path() / c.file);
+        }
+        log_.Sink().Clear();
+        SceneObject* top = Resources::Load<SceneObject>("Prefabs/Uses");
+        ASSERT_NE(top, nullptr) << ::testing::PrintToString(Errors());
+        const auto errors = Errors();
+        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        const bool nested = field == "die";
+        const bool picture = field == "picture" || field == "texture";
+        const std::string where =
+            nested ? "object 'Dice1'"
+                   : "object 'Holder', component SceneFileFixtures::AssetUser, field '" + field + "'";
+        const std::string outcome = nested    ? "; the instance is left out"
+                                    : picture ? "; the magenta placeholder stands in"
+                                              : "; the field is left empty";
+        EXPECT_TRUE(errors[0].starts_with("Resources: Prefabs/Uses.prefab: " + where + ": ")) << errors[0];
+        EXPECT_NE(errors[0].find(c.says), std::string::npos) << "'" << c.says << "' not in: " << errors[0];
+        EXPECT_TRUE(errors[0].ends_with(outcome)) << errors[0];
+
+        ASSERT_EQ(top->childCount(), nested ? 2 : 3);
+        EXPECT_EQ(top->GetChild(top->childCount() - 1)->name(), "After");
+        const auto* user = top->GetChild(nested ? 0 : 1)->GetComponent<AssetUser>();
+        ASSERT_NE(user, nullptr);
+        EXPECT_EQ(user->marker, 7);  // read after every asset field
+        if (!nested) {
+            EXPECT_EQ(top->GetChild(0)->GetChild(0)->GetComponent<Die>()->pips, 2);
+        }
+        const std::map<std::string, const Object*> fields = {
+            {"picture", user->picture.get()},   {"texture", user->texture.get()},
+            {"sound", user->sound.get()},       {"text", user->text.get()},
+            {"material", user->material.get()}, {"font", user->font.get()},
+            {"piece", user->piece.get()},       {"die", user->die.get()}};
+        for (const auto& [name, asset] : fields) {
+            SCOPED_TRACE(name);
+            if (name != field) {
+                ASSERT_NE(asset, nullptr);
+                EXPECT_NE(asset->name(), "magenta placeholder");
+            } else if (!picture) {
+                EXPECT_EQ(asset, nullptr);
+            } else {
+                // A picture's stand-in shows: magenta, one for every such field of the run, and
+                // no asset of the folder.
+                ASSERT_NE(asset, nullptr);
+                const Texture2D* pixels = name == "picture" ? user->picture->texture() : user->texture.get();
+                ASSERT_NE(pixels, nullptr);
+                EXPECT_EQ(pixels->GetPixel32(0, 0), Color32(255, 0, 255, 255));
+                EXPECT_EQ(standIns.try_emplace(name, asset).first->second, asset);
+                EXPECT_EQ(Resources::PathOf(asset), "");
+            }
+        }
+        // The next row loads everything afresh.
+        runtime_.DestroyImmediate(top);
+        Resources::UnloadUnusedAssets();
+    }
+    // The stand-in is no asset of the folder: a picture's own load still finds nothing.
+    std::filesystem::remove(folder_.path() / "Pictures/Face.png");
+    log_.Sink().Clear();
+    EXPECT_EQ(Resources::Load<Sprite>("Pictures/Face"), nullptr);
+    EXPECT_EQ(Errors().size(), 1u);
+}
+
+TEST_F(SceneFileTest, ASceneGoesOnWithoutAMissingPictureOrRootButNotWithoutItsFile) {
+    folder_.Write("Scenes/Play.scene", R"({"format": "pennyroad-scene", "version": 1, "roots": [
+        {"name": "Board", "prefab": "Prefabs/Gone"},
+        {"prefab": "Prefabs/AlsoGone"},
+        {"name": "Hud", "components": [{"type": "Everything", "fields": {
+          "picture": {"asset": "UI/Missing"}, "anchor": {"ref": "Board/Tile"}, "label": "kept"}}]}]})");
+    folder_.Write("Scenes/Garbled.scene", "not JSON");
+    Resources::InstallSceneProvider(runtime_);
+
+    ASSERT_TRUE(runtime_.LoadScene("Play")) << ::testing::PrintToString(Errors());
+    const auto roots = runtime_.activeScene().GetRootGameObjects();
+    ASSERT_EQ(roots.size(), 1u);
+    const auto* hud = roots[0]->GetComponent<Everything>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->label, "kept");
+    EXPECT_EQ(hud->anchor.get(), nullptr);
+    ASSERT_NE(hud->picture.get(), nullptr);
+    EXPECT_EQ(hud->picture->name(), "magenta placeholder");
+    const auto errors = Errors();
+    ASSERT_EQ(errors.size(), 3u) << ::testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find("LoadScene: Scenes/Play.scene: object 'Board': nested prefab 'Prefabs/Gone'"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[1].find("nested prefab 'Prefabs/AlsoGone'"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[2].find("object 'Hud', component SceneFileFixtures::Everything, field 'picture': asset "
+                             "'UI/Missing' is unavailable"),
+              std::string::npos)
+        << errors[2];
+
+    // No scene file, or one that is not JSON, still loads nothing and keeps the scene running.
+    for (const char* name : {"Nowhere", "Garbled"}) {
+        SCOPED_TRACE(name);
+        log_.Sink().Clear();
+        EXPECT_FALSE(runtime_.LoadScene(name));
+        EXPECT_EQ(runtime_.activeScene().name(), "Play");
+        ASSERT_FALSE(Errors().empty());
+        EXPECT_NE(Errors().back().find(name), std::string::npos) << ::testing::PrintToString(Errors());
+    }
+    EXPECT_NE(Errors()[0].find("LoadScene: Scenes/Garbled.scene: JSON"), std::string::npos) << Errors()[0];
 }
 
 TEST_F(SceneFileTest, TruncatedAndGarbledFilesNeverCrash) {
