@@ -1,0 +1,70 @@
+#pragma once
+
+// Internal to the web layer: what a started HttpListener runs, its ports and io threads.
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include "platform/web/HttpListener.h"
+#include "platform/web/HttpListenerSession.h"
+
+namespace Engine {
+
+namespace Detail {
+
+/// One port the listener accepts connections on, with the prefix paths it serves.
+struct HttpListenerPort {
+    bool secure = false;
+    bool loopback = false;
+    int requestedPort = 0;
+    int port = 0;
+    std::vector<std::string> paths;
+    std::unique_ptr<boost::asio::ip::tcp::acceptor> acceptor;
+    // Paces accepting again after a failure (see HttpListener::Core::Accept); on the acceptor's
+    // context.
+    std::unique_ptr<boost::asio::steady_timer> retry;
+    std::chrono::milliseconds backoff{0};  // zero while accepting works
+};
+
+}  // namespace Detail
+
+struct HttpListener::Core {
+    /// Opens every prefix's port and starts the io threads; on failure logs one error line and
+    /// returns null, with nothing left open.
+    static std::unique_ptr<Core> Open(const HttpListenerOptions& options,
+                                      const std::vector<std::string>& prefixes, const Handler& handler);
+    ~Core();
+
+    Detail::HttpListenerShared shared;
+    // Declared before the io contexts, so it outlives the TLS streams their handlers destroy.
+    std::optional<boost::asio::ssl::context> tls;
+    // One single-threaded context per io thread: a connection lives on one of them, so its
+    // handlers never contend for a shared scheduler or hop between threads, and need no strand.
+    std::vector<std::unique_ptr<boost::asio::io_context>> contexts;
+    std::size_t nextContext = 0;  // touched only by the accepting handlers, all on contexts[0]
+    std::vector<std::unique_ptr<Detail::HttpListenerPort>> listenings;
+    std::vector<std::size_t> prefixListening;  // per prefix, its index in listenings
+    std::vector<std::thread> threads;
+
+private:
+    // The pause after a failed accept grows from the first to the last, and ends with the next
+    // connection accepted.
+    static constexpr std::chrono::milliseconds kFirstBackoff{10};
+    static constexpr std::chrono::milliseconds kLastBackoff{500};
+
+    void Accept(Detail::HttpListenerPort& listening);
+    /// Moves an accepted connection onto the next io thread's context, in turn.
+    void Adopt(Detail::HttpListenerPort& listening, boost::asio::ip::tcp::socket accepted);
+};
+
+}  // namespace Engine
