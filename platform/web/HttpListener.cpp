@@ -47,6 +47,10 @@ int HttpListener::Port() const {
                                                     : 0;
 }
 
+std::size_t HttpListener::MaxConnections() const {
+    return core_ ? core_->maxConnections : 0;
+}
+
 std::vector<int> HttpListener::Ports() const {
     std::vector<int> ports;
     if (!core_)

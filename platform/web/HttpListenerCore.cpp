@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <filesystem>
+#include <limits>
+#include <system_error>
 #include <utility>
 
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "platform/log/LogConsole.h"
@@ -18,6 +24,52 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 using Detail::HttpListenerPort;
 using Detail::HttpListenerPrefix;
+
+namespace {
+
+/// What the process has left of its descriptor limit, less a margin for its other files (logs,
+/// downloads, databases, the libraries' own): an eighth of it, at least 16.
+std::size_t DefaultMaxConnections() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::numeric_limits<std::size_t>::max();
+    std::size_t open = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec))
+        ++open;
+    const auto allowed = static_cast<std::size_t>(limit.rlim_cur);
+    const std::size_t left = allowed > open ? allowed - open : 0;
+    const std::size_t margin = std::max<std::size_t>(16, left / 8);
+    return left > margin ? left - margin : 1;
+}
+
+int OpenSpare() {
+    return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+bool OutOfDescriptors(const boost::system::error_code& ec) {
+    return ec == asio::error::no_descriptors || ec == boost::system::errc::too_many_files_open_in_system;
+}
+
+/// Tells a client there is no room for it and lets it go (the caller closes the descriptor):
+/// 503 over plain HTTP, sent before the client asks, which HTTP clients read as the answer to
+/// their request; a TLS client could not read plain text and only sees the connection end. What
+/// the client has sent is read first, as closing with unread input resets the connection, and a
+/// reset can overtake the answer.
+void Refuse(int descriptor, bool secure) {
+    if (!secure) {
+        const std::string& answer = Detail::NoRoomAnswer();
+        [[maybe_unused]] const ssize_t sent =
+            ::send(descriptor, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    ::shutdown(descriptor, SHUT_WR);
+    // A bounded read: a client sending without pause must not keep the accepting thread here.
+    char scratch[4096];
+    for (int i = 0; i < 16 && ::recv(descriptor, scratch, sizeof scratch, MSG_DONTWAIT) > 0; ++i) {
+    }
+}
+
+}  // namespace
 
 std::unique_ptr<HttpListener::Core> HttpListener::Core::Open(const HttpListenerOptions& options,
                                                              const std::vector<std::string>& prefixes,
@@ -39,6 +91,8 @@ std::unique_ptr<HttpListener::Core> HttpListener::Core::Open(const HttpListenerO
     core->shared.options = options;
     core->shared.handler = std::make_shared<const Handler>(handler);
     core->shared.gate = std::make_shared<Detail::HttpListenerGate>();
+    core->maxConnections = options.maxConnections != 0 ? options.maxConnections : DefaultMaxConnections();
+    core->spare = OpenSpare();
 
     for (const std::string& text : prefixes) {
         const HttpListenerPrefix prefix = HttpListenerPrefix::Parse(text);
@@ -137,7 +191,10 @@ void HttpListener::Core::Accept(HttpListenerPort& listening) {
             return;
         if (!ec) {
             listening.backoff = std::chrono::milliseconds::zero();
-            Adopt(listening, std::move(socket));
+            listening.refusing = false;
+            if (spare < 0)
+                spare = OpenSpare();
+            Admit(listening, std::move(socket));
             return Accept(listening);
         }
         // A client that left before it was taken: nothing is wrong with the listener.
@@ -146,12 +203,20 @@ void HttpListener::Core::Accept(HttpListenerPort& listening) {
         // Out of file descriptors (or memory, or buffers): the waiting connection stays ready,
         // so accepting again at once fails again at once and the loop would spin on the CPU.
         // Pause instead; the client waits in the backlog until descriptors are free again.
+        const auto now = std::chrono::steady_clock::now();
         if (listening.backoff == std::chrono::milliseconds::zero()) {
             LogConsole::Warning("HttpListener: cannot accept connections on port " +
                                 std::to_string(listening.port) + " (" + ec.message() +
                                 "); trying again at intervals");
             listening.backoff = kFirstBackoff;
+            listening.failingSince = now;
         } else {
+            // A lasting shortage: each client that comes is refused at once, which also takes it
+            // out of the backlog, so accepting again does not fail at once again.
+            if (OutOfDescriptors(ec) && now - listening.failingSince >= kShortageGrace &&
+                RefuseThroughSpare(listening)) {
+                return Accept(listening);
+            }
             listening.backoff = std::min(listening.backoff * 2, kLastBackoff);
         }
         listening.retry->expires_after(listening.backoff);
@@ -160,6 +225,50 @@ void HttpListener::Core::Accept(HttpListenerPort& listening) {
                 Accept(listening);
         });
     });
+}
+
+void HttpListener::Core::Admit(HttpListenerPort& listening, tcp::socket accepted) {
+    const std::size_t open = connections.Count();
+    if (open < maxConnections) {
+        // The notice of the cap is given again only once the connections have fallen well below
+        // it, not at each coming and going around it.
+        if (atCap && open <= maxConnections / 2)
+            atCap = false;
+        return Adopt(listening, std::move(accepted));
+    }
+    if (!atCap) {
+        atCap = true;
+        LogConsole::Warning("HttpListener: " + std::to_string(open) +
+                            " connections open, the most allowed; each new one closes the one idle the "
+                            "longest, or is refused with 503 when none is idle");
+    }
+    if (connections.CloseOldestIdle())
+        return Adopt(listening, std::move(accepted));
+    Refuse(accepted.native_handle(), listening.secure);
+}
+
+bool HttpListener::Core::RefuseThroughSpare(HttpListenerPort& listening) {
+    if (spare < 0)
+        return false;
+    ::close(spare);
+    const int client =
+        ::accept4(listening.acceptor->native_handle(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (client < 0) {
+        const int error = errno;
+        spare = OpenSpare();
+        // No one to refuse: the client left meanwhile, or another thread took the descriptor first.
+        return error == EAGAIN || error == EWOULDBLOCK || error == ECONNABORTED;
+    }
+    if (!listening.refusing) {
+        listening.refusing = true;
+        LogConsole::Warning("HttpListener: still no descriptors for connections on port " +
+                            std::to_string(listening.port) +
+                            "; refusing new ones until there are (503, through a spare descriptor)");
+    }
+    Refuse(client, listening.secure);
+    ::close(client);
+    spare = OpenSpare();
+    return true;
 }
 
 void HttpListener::Core::Adopt(HttpListenerPort& listening, tcp::socket accepted) {
@@ -179,7 +288,7 @@ void HttpListener::Core::Adopt(HttpListenerPort& listening, tcp::socket accepted
         ::close(handle);
         return;
     }
-    Detail::StartHttpListenerSession(std::move(socket), shared, listening.paths,
+    Detail::StartHttpListenerSession(std::move(socket), shared, listening.paths, connections,
                                      listening.secure ? &*tls : nullptr);
 }
 
@@ -196,6 +305,8 @@ HttpListener::Core::~Core() {
     // then free every connection still waiting in them.
     listenings.clear();
     contexts.clear();
+    if (spare >= 0)
+        ::close(spare);
 }
 
 }  // namespace Engine

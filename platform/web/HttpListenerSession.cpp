@@ -79,6 +79,18 @@ std::string SerializeResponse(const HttpListenerResponse::Message& message, unsi
     return out;
 }
 
+/// The listener's own answer to a request it will not hand to the handler: the status and its
+/// reason phrase as plain text.
+HttpListenerResponse::Message ErrorMessage(int code, bool keepOpen) {
+    HttpListenerResponse::Message message;
+    message.statusCode = code;
+    message.statusDescription = std::string(HttpStatusCode::ReasonPhrase(code));
+    message.body = message.statusDescription;
+    message.headers.Add("Content-Type", "text/plain; charset=utf-8");
+    message.keepAlive = keepOpen;
+    return message;
+}
+
 /// What an answer needs to know of the request it answers, fixed when the request is handed out
 /// (the connection may be reading the next request meanwhile).
 struct RequestFrame {
@@ -87,9 +99,9 @@ struct RequestFrame {
     bool head = false;
 };
 
-class SessionBase : public std::enable_shared_from_this<SessionBase> {
+class SessionBase : public HttpListenerConnection {
 public:
-    virtual ~SessionBase() = default;
+    using HttpListenerConnection::HttpListenerConnection;
     /// Sends a finished response to the request `frame` describes; any thread.
     virtual void Deliver(HttpListenerResponse::Message message, RequestFrame frame) = 0;
 };
@@ -122,13 +134,19 @@ class Session final : public SessionBase {
 
 public:
     Session(tcp::socket&& socket, const HttpListenerShared& shared, const std::vector<std::string>& paths,
-            asio::ssl::context& tls) requires Tls : stream_(std::move(socket), tls),
-                                                    timer_(stream_.get_executor()),
-                                                    shared_(shared),
-                                                    paths_(paths) {}
-    Session(tcp::socket&& socket, const HttpListenerShared& shared,
-            const std::vector<std::string>& paths) requires(!Tls)
-        : stream_(std::move(socket)), timer_(stream_.get_executor()), shared_(shared), paths_(paths) {}
+            HttpListenerConnections& connections, asio::ssl::context& tls) requires Tls
+        : SessionBase(connections),
+          stream_(std::move(socket), tls),
+          timer_(stream_.get_executor()),
+          shared_(shared),
+          paths_(paths) {}
+    Session(tcp::socket&& socket, const HttpListenerShared& shared, const std::vector<std::string>& paths,
+            HttpListenerConnections& connections) requires(!Tls)
+        : SessionBase(connections),
+          stream_(std::move(socket)),
+          timer_(stream_.get_executor()),
+          shared_(shared),
+          paths_(paths) {}
 
     void Run() {
         asio::dispatch(stream_.get_executor(), [self = Self()] { self->Begin(); });
@@ -177,9 +195,29 @@ private:
     std::shared_ptr<Session> Self() { return std::static_pointer_cast<Session>(shared_from_this()); }
     tcp::socket& Lowest() { return beast::get_lowest_layer(stream_); }
 
+    /// An answer is in progress (`owner` is not None).
     void Hand(Owner owner) {
         std::lock_guard lock(mutex_);
         owner_ = owner;
+        MarkBusy();
+    }
+
+    void CloseToMakeRoom() override {
+        asio::post(stream_.get_executor(), [self = Self()] {
+            if (self->closed_)
+                return;
+            bool idle = false;
+            {
+                // Only this thread hands a request to the handler or starts an answer, so an idle
+                // connection stays idle until Close.
+                std::lock_guard lock(self->mutex_);
+                idle = self->owner_ == Owner::None;
+            }
+            if (idle)
+                self->Close();
+            else
+                self->KeepAfterAll();
+        });
     }
 
     void Begin() {
@@ -217,9 +255,8 @@ private:
             WaitForDeadline();  // replaces the later wait, which ends as cancelled
     }
 
-    /// Now plus `limit`, where a huge limit (a way to say "never") stops at the clock's end.
-    static Clock::time_point After(std::chrono::milliseconds limit) {
-        const Clock::time_point now = Clock::now();
+    /// `now` plus `limit`, where a huge limit (a way to say "never") stops at the clock's end.
+    static Clock::time_point After(std::chrono::milliseconds limit, Clock::time_point now = Clock::now()) {
         if (limit <= std::chrono::milliseconds::zero())
             return now;
         if (limit >= std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now))
@@ -391,7 +428,7 @@ private:
         parser_.reset();
 
         const RequestFrame frame{version_, keepAlive_, head_};
-        std::weak_ptr<SessionBase> weak = shared_from_this();
+        std::weak_ptr<SessionBase> weak = Self();
         HttpListenerResponse::Sender sender = [gate = shared_.gate, weak,
                                                frame](HttpListenerResponse::Message message) {
             std::shared_lock lock(gate->mutex);
@@ -436,12 +473,7 @@ private:
     }
 
     void SendError(int code, bool keepOpen = false) {
-        HttpListenerResponse::Message message;
-        message.statusCode = code;
-        message.statusDescription = std::string(HttpStatusCode::ReasonPhrase(code));
-        message.body = message.statusDescription;
-        message.headers.Add("Content-Type", "text/plain; charset=utf-8");
-        message.keepAlive = keepOpen;
+        const HttpListenerResponse::Message message = ErrorMessage(code, keepOpen);
         if (!keepOpen)
             keepAlive_ = false;
         if (version_ == 0)
@@ -497,9 +529,11 @@ private:
     /// An answer is out and the connection stays: nobody owns it any more, the next request's time
     /// counts from now, and the io thread work that waited for the answer is handed back to run.
     std::function<void()> HandBack() {
+        const Clock::time_point now = Clock::now();
         std::lock_guard lock(mutex_);
         owner_ = Owner::None;
-        deadline_ = After(shared_.options.readTimeout);
+        MarkIdle(now);
+        deadline_ = After(shared_.options.readTimeout, now);
         return std::exchange(next_, nullptr);
     }
 
@@ -569,12 +603,18 @@ private:
 }  // namespace
 
 void StartHttpListenerSession(tcp::socket socket, const HttpListenerShared& shared,
-                              const std::vector<std::string>& paths, asio::ssl::context* tls) {
+                              const std::vector<std::string>& paths, HttpListenerConnections& connections,
+                              asio::ssl::context* tls) {
     if (tls != nullptr) {
-        std::make_shared<Session<true>>(std::move(socket), shared, paths, *tls)->Run();
+        std::make_shared<Session<true>>(std::move(socket), shared, paths, connections, *tls)->Run();
     } else {
-        std::make_shared<Session<false>>(std::move(socket), shared, paths)->Run();
+        std::make_shared<Session<false>>(std::move(socket), shared, paths, connections)->Run();
     }
+}
+
+const std::string& NoRoomAnswer() {
+    static const std::string answer = SerializeResponse(ErrorMessage(503, false), 11, false, false);
+    return answer;
 }
 
 }  // namespace Engine::Detail

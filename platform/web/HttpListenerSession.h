@@ -12,6 +12,7 @@
 #include <boost/asio/ssl/context.hpp>
 
 #include "platform/web/HttpListener.h"
+#include "platform/web/HttpListenerConnections.h"
 #include "platform/web/HttpListenerOptions.h"
 
 namespace Engine::Detail {
@@ -33,9 +34,14 @@ struct HttpListenerShared {
 };
 
 /// Serves an accepted connection on the io context of its socket until the client leaves, a limit
-/// cuts it off or the context is destroyed. `shared` and `paths` (the prefix paths of its port)
-/// outlive the context; `tls` is null for plain HTTP.
+/// cuts it off, `connections` closes it to make room or the context is destroyed. `shared`,
+/// `paths` (the prefix paths of its port) and `connections` outlive the context; `tls` is null
+/// for plain HTTP. On the accepting thread, the one that makes room in `connections`.
 void StartHttpListenerSession(boost::asio::ip::tcp::socket socket, const HttpListenerShared& shared,
-                              const std::vector<std::string>& paths, boost::asio::ssl::context* tls);
+                              const std::vector<std::string>& paths, HttpListenerConnections& connections,
+                              boost::asio::ssl::context* tls);
+
+/// The bytes of a 503 answer that ends its connection, for a client refused before it is served.
+const std::string& NoRoomAnswer();
 
 }  // namespace Engine::Detail
