@@ -20,6 +20,11 @@ std::size_t HttpListenerConnections::Count() const {
     return entries_.size() - closing_;
 }
 
+std::size_t HttpListenerConnections::Closing() const {
+    std::lock_guard lock(mutex_);
+    return closing_;
+}
+
 bool HttpListenerConnections::CloseOldestIdle() {
     std::shared_ptr<HttpListenerConnection> chosen;
     {

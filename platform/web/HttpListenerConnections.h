@@ -57,6 +57,8 @@ class HttpListenerConnections {
 public:
     /// Connections open, less those already chosen to make room.
     std::size_t Count() const;
+    /// Connections chosen to make room that still hold their descriptors.
+    std::size_t Closing() const;
     /// Chooses the connection that has been idle the longest and has it closed; false when none is
     /// idle. The chosen one stops counting at once, though its descriptor is freed a moment later,
     /// on its io thread.

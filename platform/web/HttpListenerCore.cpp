@@ -91,7 +91,6 @@ std::unique_ptr<HttpListener::Core> HttpListener::Core::Open(const HttpListenerO
     core->shared.options = options;
     core->shared.handler = std::make_shared<const Handler>(handler);
     core->shared.gate = std::make_shared<Detail::HttpListenerGate>();
-    core->maxConnections = options.maxConnections != 0 ? options.maxConnections : DefaultMaxConnections();
     core->spare = OpenSpare();
 
     for (const std::string& text : prefixes) {
@@ -162,6 +161,8 @@ std::unique_ptr<HttpListener::Core> HttpListener::Core::Open(const HttpListenerO
         listening->port = listening->acceptor->local_endpoint().port();
     }
 
+    // Derived once the listener's own descriptors (ports, spare, io contexts) are open.
+    core->maxConnections = options.maxConnections != 0 ? options.maxConnections : DefaultMaxConnections();
     for (auto& listening : core->listenings) {
         listening->retry = std::make_unique<asio::steady_timer>(*core->contexts.front());
         core->Accept(*listening);
@@ -186,6 +187,14 @@ std::unique_ptr<HttpListener::Core> HttpListener::Core::Open(const HttpListenerO
 }
 
 void HttpListener::Core::Accept(HttpListenerPort& listening) {
+    if (connections.Closing() > kMostClosing) {
+        listening.retry->expires_after(kClosingPoll);
+        listening.retry->async_wait([this, &listening](boost::system::error_code waited) {
+            if (!waited && listening.acceptor->is_open())
+                Accept(listening);
+        });
+        return;
+    }
     listening.acceptor->async_accept([this, &listening](boost::system::error_code ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted || !listening.acceptor->is_open())
             return;

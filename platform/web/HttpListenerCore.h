@@ -77,6 +77,11 @@ private:
     // served once descriptors are back; past it, they are told there is no room (through the
     // spare descriptor) instead of waiting on without an answer.
     static constexpr std::chrono::seconds kShortageGrace{2};
+    // Connections chosen to make room give their descriptors back a moment later, on their own io
+    // threads; a flood could outrun them and take the process past its limit after all. So
+    // accepting waits, looking again at this interval, while more than these few are on their way.
+    static constexpr std::size_t kMostClosing = 4;
+    static constexpr std::chrono::milliseconds kClosingPoll{1};
 
     void Accept(Detail::HttpListenerPort& listening);
     /// Takes an accepted connection in, making room for it, or refuses it when there is none.

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -695,10 +697,17 @@ public:
         int output[2];
         if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0)
             return;
+        // Its log goes to a file, read at the end: a pipe could fill and hold it up.
+        std::string errors = (std::filesystem::temp_directory_path() / "pennyroad-listener-XXXXXX").string();
+        const int log = ::mkstemp(errors.data());
+        if (log < 0)
+            return;
+        errorsFile_ = errors;
         posix_spawn_file_actions_t actions;
         ::posix_spawn_file_actions_init(&actions);
         ::posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
         ::posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        ::posix_spawn_file_actions_adddup2(&actions, log, STDERR_FILENO);
         // Nothing else of this process's (such as another test's sockets) counts against its limit.
         ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
         std::string program = PENNYROAD_LISTENER_CHILD;
@@ -707,6 +716,7 @@ public:
         if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0)
             pid_ = -1;
         ::posix_spawn_file_actions_destroy(&actions);
+        ::close(log);
         ::close(input[0]);
         ::close(output[1]);
         input_ = input[1];
@@ -728,9 +738,16 @@ public:
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
         }
+        if (!errorsFile_.empty())
+            std::filesystem::remove(errorsFile_);
     }
     int Port() const { return port_; }
     std::size_t Cap() const { return cap_; }
+    /// What it wrote to standard error (its log) so far.
+    std::string Errors() const {
+        std::ifstream file(errorsFile_);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
     /// Ends its standard input, which stops it; its exit status, or -1 when it did not exit by
     /// itself within seconds.
     int Stop() {
@@ -750,6 +767,7 @@ public:
 private:
     pid_t pid_ = -1;
     int input_ = -1;
+    std::string errorsFile_;
     int port_ = 0;
     std::size_t cap_ = 0;
 };
@@ -784,6 +802,10 @@ TEST(HttpListenerTest, SlowClientsBeyondTheDescriptorLimitDoNotLockOthersOut) {
         EXPECT_EQ(BodyOf(Exchange(next)), "fine");
     }
     EXPECT_EQ(child.Stop(), 0);
+    // Connections closed to make room give their descriptors back before the flood takes more.
+    const std::string errors = child.Errors();
+    EXPECT_EQ(errors.find("cannot accept connections"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("connections open, the most allowed"), std::string::npos) << errors;
 }
 
 /// A client socket made at once and connected later, when the process may have no descriptor
