@@ -187,6 +187,7 @@ std::unique_ptr<HttpListener::Core> HttpListener::Core::Open(const HttpListenerO
 }
 
 void HttpListener::Core::Accept(HttpListenerPort& listening) {
+    // Room being made is not there yet (see kMostClosing).
     if (connections.Closing() > kMostClosing) {
         listening.retry->expires_after(kClosingPoll);
         listening.retry->async_wait([this, &listening](boost::system::error_code waited) {
