@@ -14,6 +14,8 @@ namespace Engine {
 /// threads, and each request, read whole within the limits of HttpListenerOptions, goes to the
 /// handler on the shared thread pool (or, with handlersOnIoThreads, on the io thread itself).
 /// Connections are kept alive between requests, and answered in the order of their requests.
+/// Open connections are capped below the process's descriptor limit (maxConnections): at the cap
+/// a new one closes the connection idle the longest, or is refused with 503 when none is idle.
 ///
 /// Prefixes name what to listen on: "http://*:8080/" or "http://+:8080/" (every interface, IPv6
 /// and IPv4), "http://localhost:8080/" or "http://127.0.0.1:8080/" (loopback only), other host
@@ -47,6 +49,9 @@ public:
     int Port() const;
     /// The port of each prefix, in order.
     std::vector<int> Ports() const;
+    /// The cap on open connections in force: the option's, or the one derived from the descriptor
+    /// limit at Start; 0 when not listening.
+    std::size_t MaxConnections() const;
 
 private:
     struct Core;

@@ -19,6 +19,14 @@ struct HttpListenerOptions {
     std::chrono::milliseconds readTimeout{30000};
     /// Time to write one answer (and to finish a TLS handshake).
     std::chrono::milliseconds writeTimeout{30000};
+    /// Connections open at once, at the most, so that slow or idle clients cannot take every
+    /// descriptor of the process and lock other clients out until their read timeouts pass. A
+    /// connection that arrives at the cap closes the one idle the longest (one waiting for its
+    /// next request, or still sending its request, however slowly: nothing of it is being
+    /// answered) to make room; with none idle it is answered 503 and closed. 0, the default, takes
+    /// what the process has left of its descriptor limit (RLIMIT_NOFILE) at Start, less an eighth
+    /// of that (at least 16) for its other files. Counted over all the listener's ports.
+    std::size_t maxConnections = 0;
     /// Threads running the sockets; handlers run on the shared thread pool, not on these.
     int ioThreads = 2;
     /// Runs each handler on the io thread that read its request, as an event loop does, instead

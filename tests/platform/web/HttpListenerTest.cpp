@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,8 +15,12 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "WebTestSupport.h"
@@ -23,6 +31,8 @@
 #include "platform/web/HttpStatusCode.h"
 
 #include <gtest/gtest.h>
+
+extern char** environ;
 
 namespace Engine {
 namespace {
@@ -550,6 +560,317 @@ TEST(HttpListenerTest, RunningOutOfDescriptorsPausesAcceptingAndRecovers) {
     ::close(client);
     EXPECT_EQ(StatusLine(response), "HTTP/1.1 200 OK");
     EXPECT_EQ(BodyOf(response), "fine");
+}
+
+constexpr std::string_view kRequest = "GET / HTTP/1.1\r\nHost: x\r\n\r\n";
+
+void AnswerFine(const std::shared_ptr<HttpListenerContext>& context) {
+    context->Response().Write("fine");
+}
+
+/// Answers "fine" at once, except to requests for /hold: those it holds in the handler until let
+/// go (at the latest when it goes), keeping their connections busy.
+class HoldingHandler {
+public:
+    ~HoldingHandler() { LetGo(); }
+    HttpListener::Handler Handler() const {
+        return [state = state_](const std::shared_ptr<HttpListenerContext>& context) {
+            if (context->Request().Path() == "/hold") {
+                ++state->held;
+                while (!state->letGo)
+                    std::this_thread::sleep_for(1ms);
+            }
+            context->Response().Write("fine");
+        };
+    }
+    bool WaitUntilHeld(int count) const {
+        for (int i = 0; i < 3000 && state_->held < count; ++i)
+            std::this_thread::sleep_for(1ms);
+        return state_->held >= count;
+    }
+    void LetGo() { state_->letGo = true; }
+
+private:
+    struct State {
+        std::atomic<int> held{0};
+        std::atomic<bool> letGo{false};
+    };
+    // Shared with the handler, which may still be on a worker when the test ends.
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+std::string Exchange(RawClient& client, std::string_view request = kRequest) {
+    client.Send(request);
+    return client.ReadResponse();
+}
+
+TEST(HttpListenerTest, AtTheConnectionCapTheOneIdleTheLongestMakesRoom) {
+    // One io thread, which also runs the handler: an answer goes out and its connection is idle
+    // again before the next connection is taken in, so which is idle the longest is exact.
+    HttpListenerOptions options;
+    options.maxConnections = 2;
+    options.ioThreads = 1;
+    options.handlersOnIoThreads = true;
+    struct Case {
+        const char* name;
+        std::function<void(RawClient& first, RawClient& second)> arrange;
+        bool firstCloses;       // else the second does
+        std::string keptSends;  // what the other one sends to finish its request
+    } cases[] = {
+        {"both silent since they connected", [](RawClient&, RawClient&) {}, true, std::string(kRequest)},
+        {"a header that comes slowly is idle",
+         [](RawClient& first, RawClient& second) {
+             first.Send("GET / HTTP/1.1\r\nHo");
+             second.Send("GET / HTTP/1.1\r\n");
+         },
+         true, "Host: x\r\n\r\n"},
+        {"idle from its last answer, not from its connection",
+         [](RawClient& first, RawClient& second) {
+             EXPECT_EQ(BodyOf(Exchange(second)), "fine");
+             EXPECT_EQ(BodyOf(Exchange(first)), "fine");
+         },
+         false, std::string(kRequest)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedLogCapture log;
+        auto listener = WebTest::StartListener(AnswerFine, options);
+        EXPECT_EQ(listener->MaxConnections(), 2u);
+        RawClient first(listener->Port());
+        RawClient second(listener->Port());
+        c.arrange(first, second);
+        RawClient newcomer(listener->Port());
+        EXPECT_EQ(BodyOf(Exchange(newcomer)), "fine");
+        RawClient& closed = c.firstCloses ? first : second;
+        RawClient& kept = c.firstCloses ? second : first;
+        EXPECT_TRUE(closed.ServerClosed());
+        EXPECT_EQ(BodyOf(Exchange(kept, c.keptSends)), "fine");
+    }
+}
+
+TEST(HttpListenerTest, AtTheConnectionCapWithNoneIdleANewOneIsRefusedWith503) {
+    ScopedLogCapture log;
+    HoldingHandler holding;
+    HttpListenerOptions options;
+    options.maxConnections = 2;
+    auto listener = WebTest::StartListener(holding.Handler(), options);
+    RawClient first(listener->Port());
+    RawClient second(listener->Port());
+    first.Send("GET /hold HTTP/1.1\r\nHost: x\r\n\r\n");
+    second.Send("GET /hold HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(holding.WaitUntilHeld(2));
+
+    RawClient refused(listener->Port());
+    const std::string refusal = Exchange(refused);
+    EXPECT_EQ(StatusLine(refusal), "HTTP/1.1 503 Service Unavailable");
+    EXPECT_NE(refusal.find("\r\nConnection: close\r\n"), std::string::npos) << refusal;
+    EXPECT_TRUE(refused.ServerClosed());
+
+    // Busy connections are never the ones closed: both get their answers.
+    holding.LetGo();
+    EXPECT_EQ(BodyOf(first.ReadResponse()), "fine");
+    EXPECT_EQ(BodyOf(second.ReadResponse()), "fine");
+    // Idle again (a moment after their answers reach the clients, on the handler's thread), they
+    // make room for the next one.
+    std::string answer;
+    for (const auto until = std::chrono::steady_clock::now() + 3s;
+         std::chrono::steady_clock::now() < until;) {
+        RawClient later(listener->Port());
+        answer = Exchange(later);
+        if (StatusLine(answer) != "HTTP/1.1 503 Service Unavailable")
+            break;
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(BodyOf(answer), "fine");
+    EXPECT_EQ(log.Sink().Count(LogLevel::Warning,
+                               "HttpListener: 2 connections open, the most allowed; each new one closes the "
+                               "one idle the longest, or is refused with 503 when none is idle"),
+              1);
+}
+
+/// tests/support/ListenerChild.cpp's listener in a process of its own, under the descriptor limit
+/// given; the test's clients, in this process, do not count against it. Killed if not stopped.
+class ChildListener {
+public:
+    explicit ChildListener(int descriptorLimit) {
+        int input[2];
+        int output[2];
+        if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0)
+            return;
+        // Its log goes to a file, read at the end: a pipe could fill and hold it up.
+        std::string errors = (std::filesystem::temp_directory_path() / "pennyroad-listener-XXXXXX").string();
+        const int log = ::mkstemp(errors.data());
+        if (log < 0)
+            return;
+        errorsFile_ = errors;
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        ::posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        ::posix_spawn_file_actions_adddup2(&actions, log, STDERR_FILENO);
+        // Nothing else of this process's (such as another test's sockets) counts against its limit.
+        ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+        std::string program = PENNYROAD_LISTENER_CHILD;
+        std::string limit = std::to_string(descriptorLimit);
+        char* argv[] = {program.data(), limit.data(), nullptr};
+        if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0)
+            pid_ = -1;
+        ::posix_spawn_file_actions_destroy(&actions);
+        ::close(log);
+        ::close(input[0]);
+        ::close(output[1]);
+        input_ = input[1];
+        // Its one line of output, "port P cap C", once it listens.
+        std::string line;
+        char c;
+        pollfd readable{output[0], POLLIN, 0};
+        while (pid_ > 0 && line.find('\n') == std::string::npos && ::poll(&readable, 1, 10000) > 0 &&
+               ::read(output[0], &c, 1) == 1) {
+            line += c;
+        }
+        ::close(output[0]);
+        std::sscanf(line.c_str(), "port %d cap %zu", &port_, &cap_);
+    }
+    ~ChildListener() {
+        if (input_ >= 0)
+            ::close(input_);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (!errorsFile_.empty())
+            std::filesystem::remove(errorsFile_);
+    }
+    int Port() const { return port_; }
+    std::size_t Cap() const { return cap_; }
+    /// What it wrote to standard error (its log) so far.
+    std::string Errors() const {
+        std::ifstream file(errorsFile_);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+    /// Ends its standard input, which stops it; its exit status, or -1 when it did not exit by
+    /// itself within seconds.
+    int Stop() {
+        ::close(input_);
+        input_ = -1;
+        int status = 0;
+        for (int i = 0; i < 1000; ++i) {
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    std::string errorsFile_;
+    int port_ = 0;
+    std::size_t cap_ = 0;
+};
+
+TEST(HttpListenerTest, SlowClientsBeyondTheDescriptorLimitDoNotLockOthersOut) {
+    // Without a cap below the limit, the slow clients would take every descriptor of the
+    // listener's process, and the good one would wait in the backlog until their read timeouts
+    // (30 s) gave some back.
+    constexpr int kLimit = 64;
+    ChildListener child(kLimit);
+    ASSERT_NE(child.Port(), 0) << "the listener process did not start";
+    EXPECT_GT(child.Cap(), 0u);
+    EXPECT_LT(child.Cap(), static_cast<std::size_t>(kLimit)) << "the default cap leaves room below the limit";
+
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (int i = 0; i < 2 * kLimit; ++i) {
+        slow.push_back(std::make_unique<RawClient>(child.Port()));
+        slow.back()->Send("GET / HTTP/1.1\r\nHost: x\r\n");  // and the rest never comes
+    }
+    const auto start = std::chrono::steady_clock::now();
+    RawClient good(child.Port(), 5000ms);
+    const std::string answer = Exchange(good);
+    EXPECT_EQ(StatusLine(answer), "HTTP/1.1 200 OK");
+    EXPECT_EQ(BodyOf(answer), "fine");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+
+    // After the flood the listener goes on taking connections and answering.
+    slow.clear();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        RawClient next(child.Port());
+        EXPECT_EQ(BodyOf(Exchange(next)), "fine");
+    }
+    EXPECT_EQ(child.Stop(), 0);
+    // Connections closed to make room give their descriptors back before the flood takes more.
+    const std::string errors = child.Errors();
+    EXPECT_EQ(errors.find("cannot accept connections"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("connections open, the most allowed"), std::string::npos) << errors;
+}
+
+/// A client socket made at once and connected later, when the process may have no descriptor
+/// left to make one.
+class LaterClient {
+public:
+    LaterClient(int port, std::chrono::seconds receiveTimeout)
+        : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        address_.sin_family = AF_INET;
+        address_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address_.sin_port = htons(static_cast<std::uint16_t>(port));
+        timeval timeout{static_cast<time_t>(receiveTimeout.count()), 0};
+        ::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    }
+    ~LaterClient() { ::close(socket_); }
+    bool made() const { return socket_ >= 0; }
+    /// Connects, sends `request` and reads until the server closes (or the receive timeout).
+    std::string Exchange(std::string_view request) {
+        if (::connect(socket_, reinterpret_cast<sockaddr*>(&address_), sizeof address_) != 0 ||
+            ::send(socket_, request.data(), request.size(), MSG_NOSIGNAL) !=
+                static_cast<ssize_t>(request.size()))
+            return "connect or send failed";
+        std::string all;
+        char buffer[1024];
+        for (ssize_t got; (got = ::recv(socket_, buffer, sizeof buffer, 0)) > 0;)
+            all.append(buffer, static_cast<std::size_t>(got));
+        return all;
+    }
+
+private:
+    int socket_;
+    sockaddr_in address_{};
+};
+
+TEST(HttpListenerTest, ALastingShortageOfDescriptorsIsAnsweredWith503ThroughASpareOne) {
+#if defined(__SANITIZE_ADDRESS__)
+    // As for the shortage that is waited out: the sanitizers' runtime needs free descriptors.
+    GTEST_SKIP() << "the sanitizer runtime needs free descriptors";
+#endif
+    ScopedLogCapture log;
+    auto listener = WebTest::StartListener(AnswerFine);
+    LaterClient first(listener->Port(), 8s);
+    LaterClient second(listener->Port(), 8s);
+    ASSERT_TRUE(first.made() && second.made());
+
+    DescriptorExhaustion exhaustion;
+    ASSERT_TRUE(exhaustion.Exhausted());
+    // Refused after a while, instead of waiting on without an answer (the receive timeout here);
+    // the next one at once, through the spare descriptor kept again.
+    for (LaterClient* client : {&first, &second}) {
+        const std::string refusal = client->Exchange(kRequest);
+        EXPECT_EQ(StatusLine(refusal), "HTTP/1.1 503 Service Unavailable");
+        EXPECT_NE(refusal.find("\r\nConnection: close\r\n"), std::string::npos) << refusal;
+    }
+    exhaustion.Release();
+    EXPECT_EQ(
+        log.Sink().Count(LogLevel::Warning, "HttpListener: still no descriptors for connections on port " +
+                                                std::to_string(listener->Port()) +
+                                                "; refusing new ones until there are (503, through a "
+                                                "spare descriptor)"),
+        1);
+
+    // Descriptors are back, and so is the service.
+    RawClient next(listener->Port());
+    EXPECT_EQ(BodyOf(Exchange(next)), "fine");
 }
 
 TEST(HttpListenerTest, StopsCleanlyWithRequestsInFlight) {
