@@ -57,10 +57,6 @@ SchoolApi::Endpoint SchoolApi::Find(std::string_view path) {
     return nullptr;
 }
 
-bool SchoolApi::IsEndpoint(std::string_view path) {
-    return Find(path) != nullptr;
-}
-
 Answer SchoolApi::Handle(std::string_view method, std::string_view path, std::string_view contentType,
                          std::string_view body) {
     const Endpoint endpoint = Find(path);

@@ -30,9 +30,6 @@ public:
 
     explicit SchoolApi(Store& store) : store_(store) {}
 
-    /// Whether `path` names one of the endpoints.
-    static bool IsEndpoint(std::string_view path);
-
     Answer Handle(std::string_view method, std::string_view path, std::string_view contentType,
                   std::string_view body);
 

@@ -93,6 +93,7 @@ struct SchoolHttpServer::Core {
         return std::make_shared<Flight>(self);
     }
 
+    /// Before the answer goes out, so that a request is in the log by the time its client hears back.
     static void Log(const Context& context, const std::string& outcome, Clock::time_point start,
                     const FaultSwitch::Mode& mode) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
@@ -109,11 +110,11 @@ struct SchoolHttpServer::Core {
         const Answer answer =
             api.Handle(request.HttpMethod(), request.Path(), request.ContentType(), request.Body());
         if (mode.kind == FaultSwitch::Kind::Drop) {
-            context->Response().Abort();
-            return Log(context, std::to_string(answer.status) + " stored, dropped", start, mode);
+            Log(context, std::to_string(answer.status) + " stored, dropped", start, mode);
+            return context->Response().Abort();
         }
-        Send(context, answer);
         Log(context, std::to_string(answer.status), start, mode);
+        Send(context, answer);
     }
 
     void Handle(const std::shared_ptr<Core>& self, const Context& context) {
@@ -125,19 +126,19 @@ struct SchoolHttpServer::Core {
         if (request.Path() == ControlEndpoint::kPath) {
             const Answer answer =
                 control.Handle(request.RemoteEndPoint().address, request.HttpMethod(), request.Body());
-            Send(context, answer);
-            return Log(context, std::to_string(answer.status), start, {});
+            Log(context, std::to_string(answer.status), start, {});
+            return Send(context, answer);
         }
         const FaultSwitch::Mode mode = faults.Current();
         switch (mode.kind) {
             case FaultSwitch::Kind::Refuse:
-                context->Response().Abort();
-                return Log(context, "refused", start, mode);
+                Log(context, "refused", start, mode);
+                return context->Response().Abort();
             case FaultSwitch::Kind::Error: {
                 const Answer answer =
                     Answer::Error(500, "the server fails on purpose (a test's fault)", request.Path());
-                Send(context, answer);
-                return Log(context, std::to_string(answer.status), start, mode);
+                Log(context, std::to_string(answer.status), start, mode);
+                return Send(context, answer);
             }
             case FaultSwitch::Kind::Slow:
                 delayed->Schedule(
