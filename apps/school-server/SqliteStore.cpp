@@ -25,12 +25,16 @@ std::optional<Store::Pupil> ReadPupil(SqliteStatement& query) {
 
 }  // namespace
 
-/// A write transaction: rolled back unless committed. BEGIN IMMEDIATE takes the write lock at
-/// once, so a read-then-write transaction never finds another process's writer in its way
-/// half-way (which SQLite would answer with a busy error no wait can cure).
+/// A transaction, rolled back unless committed. One that writes begins IMMEDIATE, taking the
+/// write lock at once, so a read-then-write transaction never finds another process's writer in
+/// its way half-way (which SQLite answers with a busy error no wait can cure). One that only reads
+/// sees one snapshot of the file and takes no lock from writers.
 class SqliteStore::Transaction {
 public:
-    explicit Transaction(SqliteStore& store) : store_(store) { store_.Execute("BEGIN IMMEDIATE"); }
+    enum class Kind { Read, Write };
+    Transaction(SqliteStore& store, Kind kind) : store_(store) {
+        store_.Execute(kind == Kind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+    }
     ~Transaction() {
         if (!committed_)
             sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -94,7 +98,7 @@ bool SqliteStore::UsesWriteAheadLog() {
 
 void SqliteStore::Migrate() {
     std::lock_guard lock(mutex_);
-    Transaction transaction(*this);
+    Transaction transaction(*this, Transaction::Kind::Write);
     for (const std::string_view create : StoreSql::kCreateSchema)
         SqliteStatement(db_, create).Run();
     SqliteStatement version(db_, StoreSql::kSelectSchemaVersion);
@@ -132,7 +136,7 @@ std::optional<Store::Pupil> SqliteStore::PupilByUserNo(std::int64_t userNo) {
 
 Store::Pupil SqliteStore::AddPupil(const Pupil& pupil) {
     std::lock_guard lock(mutex_);
-    Transaction transaction(*this);
+    Transaction transaction(*this, Transaction::Kind::Write);
     SqliteStatement taken(db_, StoreSql::kCountPupilsWithUuidOrLogin);
     taken.Bind(1, pupil.uuid).Bind(2, pupil.loginId).Step();
     if (taken.Integer(0) != 0)
@@ -199,7 +203,7 @@ std::optional<std::string> SqliteStore::Stars(std::int64_t userNo) {
 bool SqliteStore::SaveStars(std::int64_t userNo, const std::string& recordId, const std::string& receivedAt,
                             const std::string& received, const StarMerge& merge) {
     std::lock_guard lock(mutex_);
-    Transaction transaction(*this);
+    Transaction transaction(*this, Transaction::Kind::Write);
     SqliteStatement logged(db_, StoreSql::kCountStarUpload);
     logged.Bind(1, userNo).Bind(2, recordId).Step();
     if (logged.Integer(0) != 0)
@@ -221,7 +225,7 @@ bool SqliteStore::SaveStars(std::int64_t userNo, const std::string& recordId, co
 Store::PupilRecords SqliteStore::Records(std::int64_t userNo) {
     std::lock_guard lock(mutex_);
     // One transaction, so the four lists are of the same moment while the server keeps writing.
-    Transaction transaction(*this);
+    Transaction transaction(*this, Transaction::Kind::Read);
     PupilRecords records;
     SqliteStatement times(db_, StoreSql::kSelectTimeLogs);
     times.Bind(1, userNo);

@@ -4,6 +4,7 @@
 
 #include "SchoolServerFixture.h"
 #include "apps/school-server/StarDocument.h"
+#include "platform/web/HttpContent.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,27 @@ TEST_F(SchoolApiTest, StarUploadsKeepTheHigherCountsAndEveryMember) {
               Parsed("{\"grade1\":{\"stage1\":[3,2,1,0,0,0],\"label\":\"x\",\"stage9\":[2]},\"client\":true,"
                      "\"teacher\":{\"note\":\"b\"}}"))
         << "higher counts of both, the client's members as it sent them, the server's own kept";
+}
+
+TEST_F(SchoolApiTest, UploadsAtTheSameTimeKeepEachOthersStars) {
+    // Each upload raises one level of its own; merged one after another, nothing is lost.
+    std::vector<Engine::Task<Engine::HttpResponse>> sent;
+    for (int level = 0; level < 6; ++level) {
+        Json cells = Json::array({0, 0, 0, 0, 0, 0});
+        cells[static_cast<std::size_t>(level)] = 3;
+        Json document;
+        document["grade1"]["stage1"] = cells;
+        sent.push_back(
+            client_.PostAsync(server_->Url() + "/api/game/prog/detail/save",
+                              Engine::HttpContent::FormUrlEncoded(StarUpload(
+                                  document.dump(), std::string(31, 'c') + std::to_string(level)))));
+    }
+    for (auto& task : sent) {
+        ASSERT_TRUE(task.WaitFor(std::chrono::seconds(10)));
+        EXPECT_EQ(task.Result().StatusCode(), 200);
+    }
+    EXPECT_EQ(RecordsOf(kim_).stars, "{\"grade1\":{\"stage1\":[3,3,3,3,3,3]}}");
+    EXPECT_EQ(RecordsOf(kim_).starUploads.size(), 6u);
 }
 
 TEST(StarDocumentTest, MergesCountByCount) {
