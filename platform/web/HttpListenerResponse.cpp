@@ -130,6 +130,20 @@ void HttpListenerResponse::Write(std::string_view bytes) {
         body_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void HttpListenerResponse::Abort() {
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_)
+            return;
+        closed_ = true;
+    }
+    Message message;
+    message.abort = true;
+    message.keepAlive = false;
+    if (sender_)
+        sender_(std::move(message));
+}
+
 bool HttpListenerResponse::IsClosed() const {
     std::lock_guard lock(mutex_);
     return closed_;

@@ -23,6 +23,8 @@ public:
         HttpHeaders headers;
         std::string body;
         bool keepAlive = true;
+        /// No answer at all: the connection is closed instead (see Abort).
+        bool abort = false;
     };
     using Sender = std::function<void(Message)>;
 
@@ -62,6 +64,9 @@ public:
 
     /// Sends the answer; later calls do nothing.
     void Close();
+    /// Closes the connection instead of answering, as a server that failed mid-request would: the
+    /// client sees the connection end with no answer. Later calls, and Close, do nothing.
+    void Abort();
     bool IsClosed() const;
 
 private:

@@ -153,6 +153,12 @@ public:
     }
 
     void Deliver(HttpListenerResponse::Message message, RequestFrame frame) override {
+        if (message.abort) {
+            // Whatever the connection read ahead goes with it, unanswered too.
+            Hand(Owner::Io);
+            asio::post(stream_.get_executor(), [self = Self()] { self->Close(); });
+            return;
+        }
         const bool keep = frame.keepAlive && message.keepAlive;
         std::string bytes = SerializeResponse(message, frame.version, keep, frame.head);
         if constexpr (!Tls) {

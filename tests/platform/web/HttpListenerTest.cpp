@@ -28,6 +28,7 @@
 #include "platform/tasks/ThreadPool.h"
 #include "platform/web/HttpClient.h"
 #include "platform/web/HttpListener.h"
+#include "platform/web/HttpRequestError.h"
 #include "platform/web/HttpStatusCode.h"
 
 #include <gtest/gtest.h>
@@ -406,6 +407,47 @@ TEST(HttpListenerTest, RoutesByPrefixPathAndAnswersHandlerFailuresWith500) {
     }
     ASSERT_EQ(log.Sink().Texts(LogLevel::Error).size(), 1u);
     EXPECT_NE(log.Sink().Texts(LogLevel::Error)[0].find("handler broke"), std::string::npos);
+}
+
+TEST(HttpListenerTest, AnAbortedAnswerEndsTheConnectionWithNothingSent) {
+    const auto handler = [](const std::shared_ptr<HttpListenerContext>& context) {
+        HttpListenerResponse& response = context->Response();
+        response.Write("answered");
+        if (context->Request().Path() == "/abort") {
+            response.Abort();
+            response.Close();  // too late: the connection is gone
+        }
+    };
+    auto listener = WebTest::StartListener(handler);
+    RawClient client(listener->Port());
+    client.Send("GET /ok HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(BodyOf(client.ReadResponse()), "answered");
+    client.Send("GET /abort HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(client.ReadUntilClosed(), "") << "a kept-alive connection ends with no byte of an answer";
+    RawClient next(listener->Port());
+    next.Send("GET /ok HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(BodyOf(next.ReadResponse()), "answered") << "other connections are still served";
+
+    // Over TLS too, as a client sees it: a connection error, not an answer.
+    const WebTest::TestCertificates& certs = WebTest::TestCertificates::Get();
+    HttpListenerOptions options;
+    options.certificateFile = certs.serverCert.string();
+    options.privateKeyFile = certs.serverKey.string();
+    auto secure = WebTest::StartListener(handler, options, "https://127.0.0.1:0/");
+    HttpClient https;
+    https.SetCaFile(certs.caFile.string());
+    const std::string base = "https://127.0.0.1:" + std::to_string(secure->Port());
+    Task<std::string> ok = https.GetStringAsync(base + "/ok");
+    ASSERT_TRUE(ok.WaitFor(5s));
+    EXPECT_EQ(ok.Result(), "answered");
+    Task<std::string> aborted = https.GetStringAsync(base + "/abort");
+    ASSERT_TRUE(aborted.WaitFor(5s));
+    try {
+        aborted.Result();
+        ADD_FAILURE() << "an aborted answer must fail the request";
+    } catch (const HttpRequestError& error) {
+        EXPECT_EQ(error.kind(), HttpErrorKind::Connection) << error.what();
+    }
 }
 
 TEST(HttpListenerTest, PrefixesAreCheckedAndWildcardsListenEverywhere) {

@@ -1,0 +1,246 @@
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "SchoolServerFixture.h"
+#include "platform/log/ScopedLogCapture.h"
+#include "platform/web/WebTestSupport.h"
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace SchoolServer::Testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Engine::WebTest::TestCertificates;
+
+class SchoolHttpsTest : public SchoolServerFixture {};
+
+TEST_F(SchoolHttpsTest, ServesHttpsWithTheGivenCertificate) {
+    const TestCertificates& certs = TestCertificates::Get();
+    SchoolHttpServer::Options options;
+    options.https = true;
+    options.certificateFile = certs.serverCert.string();
+    options.privateKeyFile = certs.serverKey.string();
+    StartServer(options);
+    ASSERT_EQ(server_->Url().rfind("https://127.0.0.1:", 0), 0u) << server_->Url();
+
+    client_.SetCaFile(certs.caFile.string());
+    const Reply trusted =
+        Post("game/login", {{"gameNo", "6"}, {"loginId", "kim"}, {"loginPw", "kim-password"}});
+    EXPECT_EQ(trusted.body, "{\"code\":1,\"data\":{\"uuid\":\"" + kim_.uuid + "\"}}") << trusted.failure;
+    EXPECT_EQ(SetFault("drop").status, 200) << "the control endpoint over HTTPS too";
+
+    Engine::HttpClient untrusting;
+    const Reply refused =
+        PostForm(untrusting, server_->Url() + "/api/game/userInfo", {{"gameNo", "6"}, {"uuid", kim_.uuid}});
+    EXPECT_FALSE(refused.answered) << "a client without the test CA does not trust the server";
+    EXPECT_TRUE(RecordsOf(kim_).timeLogs.empty());
+
+    Engine::ScopedLogCapture log;
+    SchoolHttpServer::Options badKey = options;
+    badKey.privateKeyFile = certs.otherHostKey.string();  // not the certificate's key
+    badKey.controlToken = "t";
+    SchoolHttpServer wrong(*store_, badKey);
+    EXPECT_FALSE(wrong.Start()) << "a key that is not the certificate's is refused at start";
+    EXPECT_EQ(log.Sink().Texts(Engine::LogLevel::Error).size(), 1u);
+}
+
+/// The built server program, run with arguments; its standard output is read line by line and
+/// its standard error goes to a file.
+class Program {
+public:
+    Program(const std::vector<std::string>& args, const std::filesystem::path& errors) {
+        int out[2];
+        if (::pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
+        std::vector<std::string> all = {SCHOOL_SERVER_PROGRAM};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : all)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, SCHOOL_SERVER_PROGRAM, &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        out_ = out[0];
+    }
+    ~Program() {
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            Wait();
+        }
+        if (out_ >= 0)
+            ::close(out_);
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    /// The next line of standard output; "" at its end or after `timeout`.
+    std::string ReadLine(std::chrono::milliseconds timeout = 10s) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            if (const std::size_t end = pending_.find('\n'); end != std::string::npos) {
+                std::string line = pending_.substr(0, end);
+                pending_.erase(0, end + 1);
+                return line;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd fd{out_, POLLIN, 0};
+            if (left <= 0ms || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0)
+                return "";
+            char buffer[4096];
+            const ssize_t n = ::read(out_, buffer, sizeof buffer);
+            if (n <= 0)
+                return std::exchange(pending_, "");
+            pending_.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    /// Everything left on standard output, once the program ends.
+    std::string ReadAll() {
+        std::string all;
+        for (std::string line = ReadLine(); !line.empty() || !pending_.empty(); line = ReadLine())
+            all += line + "\n";
+        return all;
+    }
+    void Signal(int signal) { ::kill(pid_, signal); }
+    /// The exit status; -1 when killed by a signal.
+    int Wait() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    bool exited_ = false;
+    std::string pending_;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// Runs one command to its end: the exit status and standard output.
+std::pair<int, std::string> RunCommand(const std::vector<std::string>& args,
+                                       const std::filesystem::path& errors) {
+    Program program(args, errors);
+    std::string out = program.ReadAll();
+    return {program.Wait(), out};
+}
+
+TEST(SchoolServerProgramTest, ServesOverHttpsFromItsCommandsAndReadsBackTheRecords) {
+    TempFolder folder;
+    const std::string db = (folder.path() / "school.db").string();
+    const auto errors = folder.path() / "stderr.txt";
+    const std::string password = "a-secret-for-no-log";
+
+    const auto [added, addedText] =
+        RunCommand({"add-pupil", "--db", db, "--login", "kim", "--password", password}, errors);
+    ASSERT_EQ(added, 0) << ReadFile(errors);
+    const std::size_t at = addedText.find("uuid: ");
+    ASSERT_NE(at, std::string::npos) << addedText;
+    const std::string uuid = addedText.substr(at + 6, addedText.find('\n', at) - at - 6);
+    EXPECT_NE(addedText.find("userNo: 1\n"), std::string::npos) << addedText;
+    EXPECT_EQ(RunCommand({"set-shutdown", "--db", db, "--start", "21:00", "--end", "08:00"}, errors).first,
+              0);
+    EXPECT_EQ(RunCommand({"set-shutdown", "--db", db, "--start", "9:30", "--end", "08:00"}, errors).first, 2)
+        << "a time that is not HH:mm";
+    EXPECT_NE(RunCommand({"add-pupil", "--db", db, "--login", "kim", "--password", "x"}, errors).first, 0)
+        << "the login id is taken";
+
+    const TestCertificates& certs = TestCertificates::Get();
+    auto server = std::make_unique<Program>(
+        std::vector<std::string>{"serve", "--db", db, "--port", "0", "--https", "--cert",
+                                 certs.serverCert.string(), "--key", certs.serverKey.string()},
+        errors);
+    const std::string tokenLine = server->ReadLine();
+    ASSERT_EQ(tokenLine.rfind("control token: ", 0), 0u) << tokenLine << ReadFile(errors);
+    const std::string token = tokenLine.substr(15);
+    EXPECT_EQ(token.size(), 32u);
+    const std::string listening = server->ReadLine();
+    ASSERT_EQ(listening.rfind("listening on https://127.0.0.1:", 0), 0u) << listening;
+    const std::string base = listening.substr(13);
+
+    Engine::HttpClient client;
+    client.SetCaFile(certs.caFile.string());
+    const Reply info = PostForm(client, base + "/api/game/userInfo", {{"gameNo", "6"}, {"uuid", uuid}});
+    EXPECT_EQ(info.body, "{\"code\":1,\"data\":{\"userNo\":\"1\",\"uuid\":\"" + uuid +
+                             "\",\"isGuest\":false},\"startTime\":\"21:00\",\"endTime\":\"08:00\"}")
+        << info.failure;
+    EXPECT_EQ(PostForm(client, base + "/api/game/login",
+                       {{"gameNo", "6"}, {"loginId", "kim"}, {"loginPw", password}})
+                  .json.value("code", 0),
+              1)
+        << "the password add-pupil stored";
+    const Fields clear = {{"userNo", "1"}, {"gameNo", "6"},
+                          {"grade", "0"},  {"stageNum", "5"},
+                          {"level", "0"},  {"recordId", "abcdef0123456789abcdef0123456789"}};
+    EXPECT_EQ(PostForm(client, base + "/control/faults", {{"mode", "drop"}, {"token", token}}).status, 200);
+    EXPECT_FALSE(PostForm(client, base + "/api/game/prog/save", clear).answered);
+    EXPECT_EQ(PostForm(client, base + "/control/faults", {{"mode", "none"}, {"token", token}}).status, 200);
+    EXPECT_EQ(PostForm(client, base + "/api/game/prog/save", clear).body, "{\"code\":1}");
+    PostForm(client, base + "/api/game/over", {{"userNo", "1"}, {"gameNo", "6"}, {"uuid", uuid}});
+    PostForm(client, base + "/api/game/prog/detail/save",
+             {{"gameId", "6"},
+              {"starData", "{\"grade1\":{\"stage1\":[0,0,0,0,2,0]}}"},
+              {"uuid", uuid},
+              {"recordId", "00000000000000000000000000000001"}});
+
+    server->Signal(SIGTERM);
+    EXPECT_EQ(server->ReadLine(), "stopped");
+    EXPECT_EQ(server->Wait(), 0) << "a clean stop on SIGTERM";
+    server.reset();
+
+    const auto [shown, records] = RunCommand({"records", "--db", db, "--login", "kim"}, errors);
+    EXPECT_EQ(shown, 0);
+    EXPECT_NE(records.find("pupil 1: login kim, uuid " + uuid), std::string::npos) << records;
+    EXPECT_NE(records.find("time logs: 1\n"), std::string::npos) << records;
+    EXPECT_NE(records.find("stage clears: 1\n"), std::string::npos)
+        << "the dropped clear and its retry: " << records;
+    EXPECT_NE(records.find("grade 0, stage 5, level 0"), std::string::npos) << records;
+    EXPECT_NE(records.find("stars: {\"grade1\":{\"stage1\":[0,0,0,0,2,0]}}"), std::string::npos) << records;
+    EXPECT_EQ(RunCommand({"records", "--db", db, "--uuid", "nobody"}, errors).first, 2);
+
+    const std::string log = ReadFile(errors);
+    EXPECT_NE(log.find("POST /api/game/prog/save 200 stored, dropped"), std::string::npos) << log;
+    EXPECT_EQ(log.find(password), std::string::npos) << "the password never reaches the log";
+    EXPECT_EQ(log.find(token), std::string::npos) << "nor the control token";
+}
+
+TEST(SchoolServerProgramTest, RefusesWhatItCannotServe) {
+    TempFolder folder;
+    const std::string db = (folder.path() / "school.db").string();
+    const auto errors = folder.path() / "stderr.txt";
+    EXPECT_EQ(RunCommand({"serve", "--db", db, "--fault", "slow:fast"}, errors).first, 2);
+    EXPECT_EQ(RunCommand({"serve", "--db", db, "--https"}, errors).first, 2) << "no certificate";
+    EXPECT_EQ(RunCommand({"serve", "--db", db, "--bind", "192.0.2.1"}, errors).first, 1);
+    EXPECT_NE(ReadFile(errors).find("cannot bind to '192.0.2.1'"), std::string::npos) << ReadFile(errors);
+}
+
+}  // namespace
+}  // namespace SchoolServer::Testing
