@@ -160,7 +160,9 @@ Engine::Routine NetworkManager::Connect(std::string url, Engine::WWWForm form,
         // Wall-clock time: a paused or fast-forwarded game must not change how often the server
         // is asked.
         const double until = Clock().WallSeconds() + RetryPolicy::PauseSeconds(errorCount, NextJitterUnit());
-        co_await Engine::WaitUntil([until] { return Clock().WallSeconds() >= until; });
+        // A named wait: GCC 12 destroys a braced temporary inside co_await twice.
+        Engine::WaitUntil pause{[until] { return Clock().WallSeconds() >= until; }};
+        co_await std::move(pause);
     }
     Engine::WebRequest request = Engine::WebRequest::Post(url, form);
     if (attemptTimeoutSeconds > 0) {
@@ -481,37 +483,53 @@ const OutboxRecord* NetworkManager::NextSendable() const {
     return nullptr;
 }
 
+std::shared_ptr<NetworkManager::Outcome> NetworkManager::SendRecord(const OutboxRecord& record) {
+    const bool isStars = record.path == StarDataManager::sendPath;
+    if (isStars) {
+        KLogger::Write("[송신할 데이터] {0}", {record.Field("starData")});
+    }
+    auto outcome = std::make_shared<Outcome>(Outcome::Pending);
+    Callbacks callbacks;
+    callbacks.action = [outcome, isStars](const std::string& text) {
+        const bool confirmed = isStars ? StarDataManager::OnUploadAnswer(text) : OnStageClearAnswer(text);
+        *outcome = confirmed ? Outcome::Confirmed : Outcome::Refused;
+    };
+    callbacks.onFailure = [outcome](Failure failure) {
+        *outcome = failure == Failure::GaveUp ? Outcome::GaveUp : Outcome::Refused;
+    };
+    StartConnect(gameUrl + record.path, FormOf(record),
+                 std::make_shared<const Callbacks>(std::move(callbacks)), 0);
+    return outcome;
+}
+
+bool NetworkManager::Settle(const std::string& recordId, Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Confirmed:
+            outbox_.Remove(recordId);
+            return true;
+        case Outcome::Refused:
+            refused_.insert(recordId);
+            return true;
+        default:
+            // The server is out of reach: the records wait for the next record or start.
+            return false;
+    }
+}
+
 Engine::Routine NetworkManager::SendOutboxRoutine() {
-    enum class Outcome { Pending, Confirmed, Refused, GaveUp };
-    while (const OutboxRecord* next = NextSendable()) {
-        const OutboxRecord record = *next;
-        const bool isStars = record.path == StarDataManager::sendPath;
-        if (isStars) {
-            KLogger::Write("[송신할 데이터] {0}", {record.Field("starData")});
+    while (true) {
+        const OutboxRecord* next = NextSendable();
+        if (!next) {
+            co_return;
         }
-        auto outcome = std::make_shared<Outcome>(Outcome::Pending);
-        auto callbacks = std::make_shared<const Callbacks>(
-            Callbacks{[outcome, isStars](const std::string& text) {
-                          const bool confirmed =
-                              isStars ? StarDataManager::OnUploadAnswer(text) : OnStageClearAnswer(text);
-                          *outcome = confirmed ? Outcome::Confirmed : Outcome::Refused;
-                      },
-                      nullptr,
-                      [outcome](Failure failure) {
-                          *outcome = failure == Failure::GaveUp ? Outcome::GaveUp : Outcome::Refused;
-                      }});
-        StartConnect(gameUrl + record.path, FormOf(record), callbacks, 0);
-        co_await Engine::WaitWhile([outcome] { return *outcome == Outcome::Pending; });
-        switch (*outcome) {
-            case Outcome::Confirmed:
-                outbox_.Remove(record.recordId);
-                break;
-            case Outcome::Refused:
-                refused_.insert(record.recordId);
-                break;
-            default:
-                // The server is out of reach: the records wait for the next record or start.
-                co_return;
+        const std::string recordId = next->recordId;
+        const std::shared_ptr<Outcome> outcome = SendRecord(*next);
+        // A named wait: GCC 12 destroys a braced temporary inside co_await twice, and this one
+        // owns a shared pointer.
+        Engine::WaitWhile sending{[outcome] { return *outcome == Outcome::Pending; }};
+        co_await std::move(sending);
+        if (!Settle(recordId, *outcome)) {
+            co_return;
         }
     }
 }

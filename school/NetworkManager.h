@@ -151,7 +151,13 @@ private:
     static void Run(Engine::Routine routine);
     static Engine::Routine AndroidLoginRoutine(bool isGuest);
     static Engine::Routine TimeLogLoop();
+    /// How the sending of one outbox record ended.
+    enum class Outcome { Pending, Confirmed, Refused, GaveUp };
     Engine::Routine SendOutboxRoutine();
+    /// Starts sending `record`; the outcome turns from Pending when it is known.
+    std::shared_ptr<Outcome> SendRecord(const OutboxRecord& record);
+    /// Takes the outcome into the outbox; false when the sender should stop (no server).
+    bool Settle(const std::string& recordId, Outcome outcome);
     /// The first record the sender may send now, or null.
     const OutboxRecord* NextSendable() const;
     void CheckShutdown();
