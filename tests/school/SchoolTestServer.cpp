@@ -82,13 +82,9 @@ void SchoolTestServer::SetMergeStars(bool merge) {
 }
 
 void SchoolTestServer::SetMode(Mode mode) {
-    std::vector<std::shared_ptr<Engine::HttpListenerContext>> released;
-    {
-        std::lock_guard lock(mutex_);
-        mode_ = mode;
-        released.swap(held_);
-    }
-    // The held answers go out now (late, to clients that have long given up on them).
+    // Held answers stay held: they are dropped unsent when the server stops.
+    std::lock_guard lock(mutex_);
+    mode_ = mode;
 }
 
 void SchoolTestServer::SetAnswer(const std::string& path, int status, std::string body) {

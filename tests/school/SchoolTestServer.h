@@ -39,7 +39,7 @@ public:
     enum class Mode {
         Normal,
         Unavailable,      ///< 503 for everything, nothing stored
-        Silent,           ///< no answer at all (held until the mode changes or the server stops)
+        Silent,           ///< no answer at all (held, and dropped unsent when the server stops)
         StoreThenSilent,  ///< stores as Normal does, then sends no answer
     };
 
