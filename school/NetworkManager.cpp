@@ -302,8 +302,13 @@ void NetworkManager::AndroidLogin(bool isGuest) {
     if (isLoginning) {
         return;
     }
+    NetworkManager* self = Instance();
+    if (!self) {
+        KLogger::WriteError("The school session cannot start a request: no engine is running");
+        return;
+    }
     isLoginning = true;
-    Run(AndroidLoginRoutine(isGuest));
+    self->StartCoroutine(AndroidLoginRoutine(isGuest));
 }
 
 Engine::Routine NetworkManager::AndroidLoginRoutine(bool isGuest) {

@@ -70,8 +70,15 @@ TEST_F(SchoolSessionTest, EveryRecordArrivesOnceAfterTheServerWasDownAcrossARest
     // One record at a time: only the first is tried while the server is down.
     ASSERT_TRUE(RunUntil([this] { return server.Requests("game/prog/save").size() == 4; }, 0.05));
     std::set<std::string> tried;
-    for (const auto& request : server.Requests("game/prog/save")) {
-        tried.insert(request.Field("recordId"));
+    const auto attempts = server.Requests("game/prog/save");
+    for (std::size_t k = 0; k < attempts.size(); ++k) {
+        tried.insert(attempts[k].Field("recordId"));
+        if (k > 0) {
+            // Spaced by the backoff, on the (fake) wall clock.
+            const double nominal = RetryPolicy::NominalPauseSeconds(static_cast<int>(k));
+            EXPECT_GE(attempts[k].stamp - attempts[k - 1].stamp, nominal * 0.5) << k;
+            EXPECT_LE(attempts[k].stamp - attempts[k - 1].stamp, nominal * 1.5 + 0.06) << k;
+        }
     }
     EXPECT_EQ(tried.size(), 1u);
     const std::vector<std::string> recorded = FileRecordIds(OutboxFile());
