@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <random>
-#include <thread>
 #include <utility>
 
 #include "framework/shell/KDeploymentSettings.h"

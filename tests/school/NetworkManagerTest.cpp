@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -110,9 +111,10 @@ TEST_F(SchoolSessionTest, ADuplicateSessionDestroysItselfAndTheFirstStays) {
     StartSession();
     NetworkManager* first = NetworkManager::Instance();
     StarDataManager* stars = StarDataManager::Instance();
-    Engine::SceneObject* second = Layout("Session");
+    const Engine::Ref<Engine::SceneObject> second = Layout("Session");
+    ASSERT_TRUE(second);
     host.RunFrames(1);
-    EXPECT_FALSE(second->IsAlive());
+    EXPECT_FALSE(second) << "the duplicate destroyed itself";
     EXPECT_EQ(NetworkManager::Instance(), first);
     EXPECT_EQ(StarDataManager::Instance(), stars);
     EXPECT_EQ(PopupManager::Instance()->sceneObject(), session);
@@ -138,6 +140,10 @@ struct ShutdownCase {
     Engine::DateTime now;
     bool opens;
 };
+
+void PrintTo(const ShutdownCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ShutdownPeriodTest : public SchoolSessionTest, public ::testing::WithParamInterface<ShutdownCase> {};
 

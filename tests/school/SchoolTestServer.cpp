@@ -27,6 +27,28 @@ std::string Code(int code, const std::string& error = {}) {
 
 }  // namespace
 
+struct SchoolTestServer::State {
+    void Handle(const std::shared_ptr<Engine::HttpListenerContext>& context);
+    /// The answer to a request the server takes: status and body.
+    std::pair<int, std::string> Answer(const Request& request);
+    const Pupil* PupilBy(const std::string& member, const std::string& value) const;
+
+    mutable std::mutex mutex;
+    std::vector<Pupil> pupils;
+    std::optional<std::string> shutdownStart;
+    std::optional<std::string> shutdownEnd;
+    std::map<std::string, std::string> stars;
+    bool mergeStars = true;
+    Mode mode = Mode::Normal;
+    std::map<std::string, std::pair<int, std::string>> answers;
+    std::function<double()> clock;
+    std::vector<Request> requests;
+    std::vector<Request> stageClears;
+    std::set<std::pair<std::string, std::string>> storedRecords;
+    int timeLogRows = 0;
+    std::vector<std::shared_ptr<Engine::HttpListenerContext>> held;
+};
+
 std::string SchoolTestServer::Request::Field(const std::string& name) const {
     for (const auto& [fieldName, value] : fields) {
         if (fieldName == name) {
@@ -36,9 +58,11 @@ std::string SchoolTestServer::Request::Field(const std::string& name) const {
     return {};
 }
 
-SchoolTestServer::SchoolTestServer() : listener_(std::make_unique<Engine::HttpListener>()) {
+SchoolTestServer::SchoolTestServer()
+    : state_(std::make_shared<State>()), listener_(std::make_unique<Engine::HttpListener>()) {
     listener_->AddPrefix("http://127.0.0.1:0/");
-    listener_->SetHandler([this](std::shared_ptr<Engine::HttpListenerContext> context) { Handle(context); });
+    listener_->SetHandler(
+        [state = state_](std::shared_ptr<Engine::HttpListenerContext> context) { state->Handle(context); });
     if (!listener_->Start()) {
         throw std::runtime_error("the school test server could not start");
     }
@@ -46,8 +70,8 @@ SchoolTestServer::SchoolTestServer() : listener_(std::make_unique<Engine::HttpLi
 
 SchoolTestServer::~SchoolTestServer() {
     listener_->Stop();
-    std::lock_guard lock(mutex_);
-    held_.clear();
+    std::lock_guard lock(state_->mutex);
+    state_->held.clear();
 }
 
 std::string SchoolTestServer::BaseUrl() const {
@@ -55,62 +79,62 @@ std::string SchoolTestServer::BaseUrl() const {
 }
 
 void SchoolTestServer::AddPupil(Pupil pupil) {
-    std::lock_guard lock(mutex_);
-    pupils_.push_back(std::move(pupil));
+    std::lock_guard lock(state_->mutex);
+    state_->pupils.push_back(std::move(pupil));
 }
 
 void SchoolTestServer::SetShutdown(std::optional<std::string> start, std::optional<std::string> end) {
-    std::lock_guard lock(mutex_);
-    shutdownStart_ = std::move(start);
-    shutdownEnd_ = std::move(end);
+    std::lock_guard lock(state_->mutex);
+    state_->shutdownStart = std::move(start);
+    state_->shutdownEnd = std::move(end);
 }
 
 void SchoolTestServer::SetStoredStars(const std::string& uuid, const std::string& document) {
-    std::lock_guard lock(mutex_);
-    stars_[uuid] = document;
+    std::lock_guard lock(state_->mutex);
+    state_->stars[uuid] = document;
 }
 
 std::string SchoolTestServer::StoredStars(const std::string& uuid) const {
-    std::lock_guard lock(mutex_);
-    const auto found = stars_.find(uuid);
-    return found == stars_.end() ? "{}" : found->second;
+    std::lock_guard lock(state_->mutex);
+    const auto found = state_->stars.find(uuid);
+    return found == state_->stars.end() ? "{}" : found->second;
 }
 
 void SchoolTestServer::SetMergeStars(bool merge) {
-    std::lock_guard lock(mutex_);
-    mergeStars_ = merge;
+    std::lock_guard lock(state_->mutex);
+    state_->mergeStars = merge;
 }
 
 void SchoolTestServer::SetMode(Mode mode) {
     // Held answers stay held: they are dropped unsent when the server stops.
-    std::lock_guard lock(mutex_);
-    mode_ = mode;
+    std::lock_guard lock(state_->mutex);
+    state_->mode = mode;
 }
 
 void SchoolTestServer::SetAnswer(const std::string& path, int status, std::string body) {
-    std::lock_guard lock(mutex_);
-    answers_[path] = {status, std::move(body)};
+    std::lock_guard lock(state_->mutex);
+    state_->answers[path] = {status, std::move(body)};
 }
 
 void SchoolTestServer::ClearAnswers() {
-    std::lock_guard lock(mutex_);
-    answers_.clear();
+    std::lock_guard lock(state_->mutex);
+    state_->answers.clear();
 }
 
 void SchoolTestServer::SetClock(std::function<double()> clock) {
-    std::lock_guard lock(mutex_);
-    clock_ = std::move(clock);
+    std::lock_guard lock(state_->mutex);
+    state_->clock = std::move(clock);
 }
 
 std::vector<SchoolTestServer::Request> SchoolTestServer::Requests() const {
-    std::lock_guard lock(mutex_);
-    return requests_;
+    std::lock_guard lock(state_->mutex);
+    return state_->requests;
 }
 
 std::vector<SchoolTestServer::Request> SchoolTestServer::Requests(const std::string& path) const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(state_->mutex);
     std::vector<Request> found;
-    for (const Request& request : requests_) {
+    for (const Request& request : state_->requests) {
         if (request.path == path) {
             found.push_back(request);
         }
@@ -119,18 +143,18 @@ std::vector<SchoolTestServer::Request> SchoolTestServer::Requests(const std::str
 }
 
 std::vector<SchoolTestServer::Request> SchoolTestServer::StageClearRows() const {
-    std::lock_guard lock(mutex_);
-    return stageClears_;
+    std::lock_guard lock(state_->mutex);
+    return state_->stageClears;
 }
 
 int SchoolTestServer::TimeLogRows() const {
-    std::lock_guard lock(mutex_);
-    return timeLogRows_;
+    std::lock_guard lock(state_->mutex);
+    return state_->timeLogRows;
 }
 
-const SchoolTestServer::Pupil* SchoolTestServer::PupilBy(const std::string& member,
-                                                         const std::string& value) const {
-    for (const Pupil& pupil : pupils_) {
+const SchoolTestServer::Pupil* SchoolTestServer::State::PupilBy(const std::string& member,
+                                                                const std::string& value) const {
+    for (const Pupil& pupil : pupils) {
         if ((member == "uuid" && pupil.uuid == value) || (member == "userNo" && pupil.userNo == value) ||
             (member == "loginId" && pupil.loginId == value)) {
             return &pupil;
@@ -139,7 +163,7 @@ const SchoolTestServer::Pupil* SchoolTestServer::PupilBy(const std::string& memb
     return nullptr;
 }
 
-void SchoolTestServer::Handle(const std::shared_ptr<Engine::HttpListenerContext>& context) {
+void SchoolTestServer::State::Handle(const std::shared_ptr<Engine::HttpListenerContext>& context) {
     Engine::HttpListenerRequest& http = context->Request();
     Engine::HttpListenerResponse& response = context->Response();
     const std::string target = http.Path();
@@ -147,23 +171,23 @@ void SchoolTestServer::Handle(const std::shared_ptr<Engine::HttpListenerContext>
     request.path = target.rfind("/api/", 0) == 0 ? target.substr(5) : target;
     request.fields = Engine::UrlEncoding::ParseQuery(http.Body());
 
-    std::lock_guard lock(mutex_);
-    request.stamp = clock_ ? clock_() : 0.0;
-    requests_.push_back(request);
+    std::lock_guard lock(mutex);
+    request.stamp = clock ? clock() : 0.0;
+    requests.push_back(request);
     std::pair<int, std::string> answer;
-    if (mode_ == Mode::Unavailable) {
+    if (mode == Mode::Unavailable) {
         answer = {503, ErrorBody(503, "Service Unavailable", request.path)};
-    } else if (mode_ == Mode::Silent) {
-        held_.push_back(context);
+    } else if (mode == Mode::Silent) {
+        held.push_back(context);
         return;
-    } else if (const auto fixed = answers_.find(request.path); fixed != answers_.end()) {
+    } else if (const auto fixed = answers.find(request.path); fixed != answers.end()) {
         answer = fixed->second;
     } else if (http.HttpMethod() != "POST" || target.rfind("/api/", 0) != 0) {
         answer = {400, ErrorBody(400, "Bad Request", request.path)};
     } else {
         answer = Answer(request);
-        if (mode_ == Mode::StoreThenSilent) {
-            held_.push_back(context);
+        if (mode == Mode::StoreThenSilent) {
+            held.push_back(context);
             return;
         }
     }
@@ -174,7 +198,7 @@ void SchoolTestServer::Handle(const std::shared_ptr<Engine::HttpListenerContext>
     response.Close();
 }
 
-std::pair<int, std::string> SchoolTestServer::Answer(const Request& request) {
+std::pair<int, std::string> SchoolTestServer::State::Answer(const Request& request) {
     const std::string& path = request.path;
     auto missing = [&](std::initializer_list<const char*> names) {
         for (const char* name : names) {
@@ -200,9 +224,9 @@ std::pair<int, std::string> SchoolTestServer::Answer(const Request& request) {
         Engine::Json answer{
             {"code", 1},
             {"data", {{"userNo", pupil->userNo}, {"uuid", pupil->uuid}, {"isGuest", pupil->isGuest}}}};
-        if (shutdownStart_ && shutdownEnd_) {
-            answer["startTime"] = *shutdownStart_;
-            answer["endTime"] = *shutdownEnd_;
+        if (shutdownStart && shutdownEnd) {
+            answer["startTime"] = *shutdownStart;
+            answer["endTime"] = *shutdownEnd;
         }
         return {200, Engine::JsonDocument::Serialize(answer)};
     }
@@ -227,8 +251,8 @@ std::pair<int, std::string> SchoolTestServer::Answer(const Request& request) {
         if (!PupilBy("userNo", request.Field("userNo"))) {
             return {200, Code(-1, "unknown userNo")};
         }
-        if (storedRecords_.insert({request.Field("userNo"), request.Field("recordId")}).second) {
-            stageClears_.push_back(request);
+        if (storedRecords.insert({request.Field("userNo"), request.Field("recordId")}).second) {
+            stageClears.push_back(request);
         }
         return {200, Code(1)};
     }
@@ -239,7 +263,7 @@ std::pair<int, std::string> SchoolTestServer::Answer(const Request& request) {
         if (!PupilBy("userNo", request.Field("userNo"))) {
             return {200, Code(-1, "unknown userNo")};
         }
-        ++timeLogRows_;
+        ++timeLogRows;
         return {200, Code(1)};
     }
     if (path == "game/prog/detail/save") {
@@ -251,15 +275,15 @@ std::pair<int, std::string> SchoolTestServer::Answer(const Request& request) {
         if (!PupilBy("uuid", uuid) || !sent || !sent->is_object()) {
             return {200, Code(-1, "unknown uuid or starData not an object")};
         }
-        if (storedRecords_.insert({uuid, request.Field("recordId")}).second) {
-            Engine::Json stored = Engine::JsonDocument::Parse(stars_.count(uuid) ? stars_[uuid] : "{}")
+        if (storedRecords.insert({uuid, request.Field("recordId")}).second) {
+            Engine::Json stored = Engine::JsonDocument::Parse(stars.count(uuid) ? stars[uuid] : "{}")
                                       .value_or(Engine::Json::object());
-            if (mergeStars_) {
+            if (mergeStars) {
                 StarDocument::MergeHigher(stored, *sent);
             } else {
                 stored = *sent;
             }
-            stars_[uuid] = Engine::JsonDocument::Serialize(stored);
+            stars[uuid] = Engine::JsonDocument::Serialize(stored);
         }
         return {200, Code(1)};
     }
@@ -271,9 +295,9 @@ std::pair<int, std::string> SchoolTestServer::Answer(const Request& request) {
         if (!PupilBy("uuid", uuid)) {
             return {200, Code(-1, "unknown uuid")};
         }
-        return {200, Engine::JsonDocument::Serialize(Engine::Json{
-                         {"code", 1},
-                         {"data", {{"progDetailContent", stars_.count(uuid) ? stars_[uuid] : "{}"}}}})};
+        return {200,
+                Engine::JsonDocument::Serialize(Engine::Json{
+                    {"code", 1}, {"data", {{"progDetailContent", stars.count(uuid) ? stars[uuid] : "{}"}}}})};
     }
     return {400, ErrorBody(400, "unknown path", path)};
 }

@@ -75,25 +75,10 @@ public:
     int TimeLogRows() const;
 
 private:
-    void Handle(const std::shared_ptr<Engine::HttpListenerContext>& context);
-    /// The answer to a request the server takes: status and body.
-    std::pair<int, std::string> Answer(const Request& request);
-    const Pupil* PupilBy(const std::string& member, const std::string& value) const;
-
-    mutable std::mutex mutex_;
-    std::vector<Pupil> pupils_;
-    std::optional<std::string> shutdownStart_;
-    std::optional<std::string> shutdownEnd_;
-    std::map<std::string, std::string> stars_;
-    bool mergeStars_ = true;
-    Mode mode_ = Mode::Normal;
-    std::map<std::string, std::pair<int, std::string>> answers_;
-    std::function<double()> clock_;
-    std::vector<Request> requests_;
-    std::vector<Request> stageClears_;
-    std::set<std::pair<std::string, std::string>> storedRecords_;
-    int timeLogRows_ = 0;
-    std::vector<std::shared_ptr<Engine::HttpListenerContext>> held_;
+    struct State;
+    // Shared with the listener's handler: a request handed to the pool just before the listener
+    // stops may still be handled after this object is gone.
+    std::shared_ptr<State> state_;
     std::unique_ptr<Engine::HttpListener> listener_;
 };
 
