@@ -3,6 +3,7 @@
 #include "framework/shell/KLogger.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 
 ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::PopupManager);
 
@@ -35,6 +36,25 @@ void PopupManager::Awake() {
     }
     Wire(confirmButton, this, &PopupManager::ConfirmButton);
     Wire(cancelButton, this, &PopupManager::CancelButton);
+    const auto* confirmRect =
+        confirmButton ? dynamic_cast<Engine::RectTransform*>(confirmButton->transform()) : nullptr;
+    const auto* cancelRect =
+        cancelButton ? dynamic_cast<Engine::RectTransform*>(cancelButton->transform()) : nullptr;
+    if (confirmRect && cancelRect) {
+        confirmPlace_ = confirmRect->anchoredPosition();
+        alonePlace_ = {(confirmPlace_.x + cancelRect->anchoredPosition().x) / 2.0f, confirmPlace_.y};
+        placesKnown_ = true;
+    }
+}
+
+void PopupManager::PlaceConfirmButton(bool withCancel) {
+    if (!placesKnown_) {
+        return;
+    }
+    if (auto* rect =
+            dynamic_cast<Engine::RectTransform*>(confirmButton ? confirmButton->transform() : nullptr)) {
+        rect->SetAnchoredPosition(withCancel ? confirmPlace_ : alonePlace_);
+    }
 }
 
 bool PopupManager::IsShown() const {
@@ -56,6 +76,7 @@ void PopupManager::PopupOpen(bool isCancel, std::string msg, std::function<void(
     if (cancelButton) {
         cancelButton->SetActive(isCancel);
     }
+    PlaceConfirmButton(isCancel);
     message->text = std::move(msg);
     if (confirmAction) {
         confirm = std::move(confirmAction);

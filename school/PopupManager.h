@@ -5,6 +5,7 @@
 
 #include <boost/describe/class.hpp>
 
+#include "platform/math/Vector2.h"
 #include "platform/reflect/ReflectDeclare.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
@@ -19,7 +20,8 @@ namespace Oskel::Pennyroad {
 /// scene (Prefabs/School/Session): one made by `Instance()` has none and shows nothing.
 ///
 /// The confirm button runs `ConfirmButton` and then closes the popup, the cancel button runs
-/// `CancelButton` and then closes it; both are wired when the popup is created.
+/// `CancelButton` and then closes it; both are wired when the popup is created. The layout places
+/// the two side by side; alone, the confirm button stands midway between the two places.
 class PopupManager : public PersistentSingleton<PopupManager> {
 public:
     /// The popup's root object, shown while the popup is open.
@@ -47,7 +49,13 @@ protected:
     void Awake() override;
 
 private:
+    /// Where the layout puts the confirm button with and without the cancel button beside it.
+    void PlaceConfirmButton(bool withCancel);
+
     bool reportedMissingLayout_ = false;
+    bool placesKnown_ = false;
+    Engine::Vector2 confirmPlace_;
+    Engine::Vector2 alonePlace_;
 
     BOOST_DESCRIBE_CLASS(PopupManager, (BaseBehaviour),
                          (popupBox, cancelButton, confirmButton, message, ConfirmButton, CancelButton,

@@ -31,6 +31,8 @@ TEST_F(PopupManagerTest, ASecondOpenWhileShownKeepsTheFirstMessageAndItsCallback
         true, "second", [this] { calls.push_back("second"); }, [this] { calls.push_back("no"); });
     EXPECT_EQ(popup->message->text, "first");
     EXPECT_FALSE(Cancel()->activeSelf());
+    EXPECT_NEAR(Engine::Testing::ScreenCentreOf(*Confirm()).x, 640.0f, 1.0f)
+        << "alone, it stands in the middle";
     Click(Confirm());
     EXPECT_EQ(calls, std::vector<std::string>{"first"});
     EXPECT_FALSE(popup->IsShown()) << "the confirm button closes the popup after its callback";
@@ -42,6 +44,9 @@ TEST_F(PopupManagerTest, TheCancelButtonShowsOnlyWhenAskedAndRunsItsCallback) {
         true, "정말 나갈까요?", [this] { calls.push_back("yes"); }, [this] { calls.push_back("no"); });
     ASSERT_TRUE(Cancel()->activeSelf());
     host.RunFrames(1);
+    EXPECT_LT(Engine::Testing::ScreenCentreOf(*Confirm()).x + 200.0f,
+              Engine::Testing::ScreenCentreOf(*Cancel()).x)
+        << "side by side";
     Click(Cancel());
     EXPECT_EQ(calls, std::vector<std::string>{"no"});
     EXPECT_FALSE(popup->IsShown());
