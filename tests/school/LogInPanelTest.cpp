@@ -16,10 +16,6 @@ protected:
     void SetUp() override {
         SchoolSessionTest::SetUp();
         StartSession();
-        Engine::SceneObject* canvasObject = Engine::CreateUIObject("Canvas");
-        auto* canvas = canvasObject->AddComponent<Engine::Canvas>();
-        canvas->scaleMode = Engine::CanvasScaleMode::ScaleWithScreenSize;
-        canvas->referenceResolution = {1280.0f, 720.0f};
         root = Layout("LogInPanel", canvasObject->transform());
         ASSERT_NE(root, nullptr);
         panel = root->GetComponent<LogInPanel>();

@@ -46,9 +46,7 @@ TEST_F(SchoolSessionTest, TheSessionGoesIntoAGameSceneWithOneLineAndSurvivesItsL
 }
 
 TEST_F(SchoolSessionTest, TheLoginPanelLayoutNamesEveryPartOfThePanel) {
-    Engine::SceneObject* canvas = Engine::CreateUIObject("Canvas");
-    canvas->AddComponent<Engine::Canvas>();
-    Engine::SceneObject* root = Layout("LogInPanel", canvas->transform());
+    Engine::SceneObject* root = Layout("LogInPanel", canvasObject->transform());
     ASSERT_NE(root, nullptr);
     const LogInPanel* panel = root->GetComponent<LogInPanel>();
     ASSERT_NE(panel, nullptr);

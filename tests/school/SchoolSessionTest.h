@@ -8,32 +8,20 @@
 #include <mutex>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "SchoolTestServer.h"
 #include "framework/shell/KDeploymentSettings.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
-#include "platform/host/HeadlessHost.h"
-#include "platform/input/Input.h"
-#include "platform/input/Screen.h"
-#include "platform/input/ScriptedInput.h"
-#include "platform/log/ScopedLogCapture.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Instantiate.h"
-#include "platform/scene/Runtime.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/scene/Transform.h"
 #include "platform/text/DateTime.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/web/WebRequestDriver.h"
 #include "school/NetworkManager.h"
 #include "school/SessionClock.h"
-#include "tests/support/ScreenTap.h"
-#include "tests/support/ShippedResources.h"
+#include "tests/support/WindowTestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -60,18 +48,16 @@ private:
     Engine::DateTime local_{2027, 3, 2, 10, 0};
 };
 
-/// The school session against the in-test school server: the shipped session prefab in a headless
-/// 1280 x 720 engine with an event system and scripted input, the server's address and a guest
+/// The school session against the in-test school server: the shipped session prefab on the
+/// windows' headless 1280 x 720 screen (a game frame is 0.25 s), the server's address and a guest
 /// account in the deployment settings, the outbox in a fresh folder and a fake clock.
-class SchoolSessionTest : public ::testing::Test {
+class SchoolSessionTest : public WindowTestScene {
 protected:
     static constexpr const char* kGuestPassword = "guest-secret1";
 
     void SetUp() override {
-        Engine::Testing::UseShippedResources();
-        Engine::Screen::SetResolution(1280, 720);
-        Engine::Input::AddSource(script);
-        Engine::SceneObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
+        WindowTestScene::SetUp();
+        host.SetStepSeconds(0.25);
 
         KDeploymentSettings::Define();
         Engine::Settings::ResetValues();
@@ -97,7 +83,7 @@ protected:
     }
 
     void TearDown() override {
-        Engine::Input::RemoveSource(script);
+        WindowTestScene::TearDown();
         NetworkManager::ResetSession();
         NetworkManager::SetClock(nullptr);
         NetworkManager::attemptTimeoutSeconds = RetryPolicy::kAttemptTimeoutSeconds;
@@ -126,16 +112,6 @@ protected:
         Engine::Object::DestroyImmediate(session);
         NetworkManager::ResetSession();
         StartSession();
-    }
-
-    /// The object at `path` under `root`, or null.
-    static Engine::SceneObject* At(const Engine::SceneObject* root, const std::string& path) {
-        Engine::Transform* found = root ? root->transform()->Find(path) : nullptr;
-        return found ? found->sceneObject() : nullptr;
-    }
-    void Click(const Engine::SceneObject* object) {
-        ASSERT_NE(object, nullptr);
-        Engine::Testing::TapAndRun(script, host, Engine::Testing::ScreenCentreOf(*object));
     }
 
     std::size_t RequestsInFlight() { return runtime.Service<Engine::WebRequestDriver>().ActiveCount(); }
@@ -190,13 +166,9 @@ protected:
         return false;
     }
 
-    Engine::ScopedLogCapture log;
     SchoolTestServer server;
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     std::filesystem::path dataFolder;
-    Engine::Runtime runtime;
-    Engine::HeadlessHost host{runtime, 0.25};
-    Engine::ScriptedInput script;
     Engine::SceneObject* session = nullptr;
 };
 
