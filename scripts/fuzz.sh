@@ -25,7 +25,7 @@ max_len() {
     SceneFileFuzz|XmlFuzz|JsonFuzz) echo 8192 ;;
     # The seed files are whole small files: a cut one is mostly refused at once.
     PngFuzz|AudioFuzz|FontFuzz) echo 8192 ;;
-    ListenerRequestFuzz|DataTableFuzz|SchoolApiFuzz) echo 2048 ;;
+    ListenerRequestFuzz|DataTableFuzz|SchoolApiFuzz|SchoolAnswerFuzz) echo 2048 ;;
     TextLayoutFuzz|RichTextFuzz) echo 2048 ;;
     SettingsFuzz|BinaryReaderFuzz) echo 1024 ;;
     *) echo 256 ;;

@@ -5,8 +5,10 @@
 #   3. tools/content/pictures/make_pictures.py   the estate tables -> postcards; every picture (SVG, PNG)
 #   4. tools/boards/make_boards.py         stages.json and the estate tables -> boards, materials
 #   5. tools/game-windows/make_windows.py  uses a picture where its PNG exists -> the match windows
-#   6. tools/make-sounds.sh                (sox) -> resources/Sound/, resources/Sfx_Button_Touch.ogg
-#   7. tools/make-fuzz-seeds.py            -> the generated seeds of fuzz/corpus/
+#   6. tools/school-windows/make_school_windows.py  uses a picture where its PNG exists -> the
+#      school session's layouts (resources/Prefabs/School/)
+#   7. tools/make-sounds.sh                (sox) -> resources/Sound/, resources/Sfx_Button_Touch.ogg
+#   8. tools/make-fuzz-seeds.py            -> the generated seeds of fuzz/corpus/
 # scripts/regenerate.sh --check runs every generator's check instead: nothing is written, every
 # out-of-date file is named, and it exits 1 when any is (the test suite runs the same checks).
 # The fonts under resources/Fonts/ are copies of the system's (scripts/fetch-fonts.sh), not
@@ -30,6 +32,7 @@ generators=(
   tools/content/pictures/make_pictures.py
   tools/boards/make_boards.py
   tools/game-windows/make_windows.py
+  tools/school-windows/make_school_windows.py
   tools/make-sounds.sh
   tools/make-fuzz-seeds.py
 )

@@ -6,7 +6,8 @@
 // progress), then the turn loop is stopped and each window is opened in turn in the state named by
 // its file: hud, quiz-ox, quiz-choice, quiz-correct, quiz-wrong, estate-buy, estate-build,
 // estate-pay, estate-complete, card-0 .. card-7, event-saving, event-recept, event-travel,
-// vacation, pause.
+// vacation, pause; then the school session's login panel and its popup over the match:
+// school-login, school-popup.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -33,10 +34,15 @@
 #include "game/screens/FbWindow_Vacation.h"
 #include "platform/math/Random.h"
 #include "platform/resources/Resources.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/window/WindowHost.h"
+#include "school/LogInPanel.h"
+#include "school/PopupManager.h"
 
 namespace {
 
@@ -247,7 +253,33 @@ public:
         result->Open();
         Save("result-lose");
         result->Close();
+        SchoolShots();
         return failures_ == 0 ? 0 : 1;
+    }
+
+    /// The login panel (an id typed, the server's message shown) on a canvas of its own, then the
+    /// session's popup above everything.
+    void SchoolShots() {
+        auto* sessionPrefab = Engine::Resources::Load<Engine::SceneObject>("Prefabs/School/Session");
+        auto* panelPrefab = Engine::Resources::Load<Engine::SceneObject>("Prefabs/School/LogInPanel");
+        if (!sessionPrefab || !panelPrefab) {
+            std::fprintf(stderr, "window-shots: the school layouts did not load\n");
+            ++failures_;
+            return;
+        }
+        Engine::Instantiate(*sessionPrefab, nullptr);
+        Engine::SceneObject* canvasObject = Engine::CreateUIObject("LoginCanvas");
+        auto* canvas = canvasObject->AddComponent<Engine::Canvas>();
+        canvas->scaleMode = Engine::CanvasScaleMode::ScaleWithScreenSize;
+        canvas->referenceResolution = {1280.0f, 720.0f};
+        canvas->sortingOrder = 50;
+        auto* panel = Engine::Instantiate(*panelPrefab, canvasObject->transform())->GetComponent<LogInPanel>();
+        panel->idInput->SetText("kim2027");
+        panel->passwordInput->SetText("secret");
+        panel->ErrorPopup("아이디 또는 비밀번호가 올바르지 않습니다.");
+        Save("school-login");
+        PopupManager::Instance()->PopupOpen(false, "종료시간이 되어 게임이 종료됩니다.", nullptr, nullptr);
+        Save("school-popup");
     }
 
 private:
