@@ -12,6 +12,8 @@
 #include "game/screens/FbMatchControls.h"
 #include "game/screens/FbWindow_BoardGame.h"
 #include "platform/reflect/Reflect.h"
+#include "school/NetworkManager.h"
+#include "school/StarDataManager.h"
 
 ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbWindow_Result::NSetting);
 ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbWindow_Result);
@@ -57,8 +59,7 @@ FbWindow_Result::Outcome FbWindow_Result::Judge(const FbBoardGame& game) {
     }
     outcome.place = static_cast<int>(found - ranking.begin()) + 1;
     outcome.win = !pupil->IsGameOver() && outcome.place == 1;
-    // Four pawns: 3 stars for the first place down to none for the fourth.
-    outcome.stars = std::clamp(4 - outcome.place, 0, 3);
+    outcome.stars = StarDataManager::CheckStarCount(outcome.place);
     return outcome;
 }
 
@@ -76,8 +77,19 @@ void FbWindow_Result::Open() {
     const Outcome outcome = Judge(*game);
     Show(Setting._win, outcome.win);
     Show(Setting._lose, !outcome.win);
+    // The stage the match played (its template's), which is the one the pupil chose.
+    const int stage = game->Stage();
+    const bool guest = NetworkManager::isGuestLogin;
+    if (outcome.win && !guest) {
+        NetworkManager::StageClear(0, stage, 0);
+    }
     if (outcome.place == 0) {
         return;
+    }
+    if (!guest) {
+        if (StarDataManager* stars = StarDataManager::Instance()) {
+            stars->CheckNewRecord(0, 0, stage - 1, outcome.stars);
+        }
     }
     for (int k = 0; k < static_cast<int>(Setting._stars.size()); ++k) {
         Show(Setting._stars[static_cast<std::size_t>(k)], k < outcome.stars);

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -5,6 +8,8 @@
 #include "game/scenes/FbScene_Lobby.h"
 #include "game/screens/FbWindow_Result.h"
 #include "platform/core/Time.h"
+#include "school/NetworkManager.h"
+#include "school/StarDataManager.h"
 #include "tests/support/MatchTestScene.h"
 
 namespace Oskel::Pennyroad {
@@ -14,15 +19,30 @@ namespace {
 class FbWindow_ResultTest : public Testing::MatchTestScene {
 protected:
     void SetUp() override {
+        // The session reads its outbox when the scene loads: a file of this test's own, so what a
+        // report leaves there is never sent by a later run.
+        std::random_device random;
+        folder_ = std::filesystem::temp_directory_path() / ("pennyroad-result-" + std::to_string(random()));
+        std::filesystem::create_directories(folder_);
+        NetworkManager::outboxFile = folder_ / "school-outbox.json";
         MatchTestScene::SetUp();
         ASSERT_TRUE(StartMatch(1));
         Freeze();
+    }
+    void TearDown() override {
+        MatchTestScene::TearDown();
+        NetworkManager::ResetSession();
+        NetworkManager::outboxFile.clear();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
     }
 
     FbWindow_Result* Result() const { return Scene()->Window_Result(); }
     static bool Shown(const Engine::Ref<Engine::SceneObject>& object) {
         return object && object->activeSelf();
     }
+    std::filesystem::path folder_;
+
     int StarsShown() const {
         int shown = 0;
         for (const auto& star : Result()->Setting._stars) {
@@ -101,6 +121,45 @@ TEST_F(FbWindow_ResultTest, CloseGoesToTheLobbyWithNoStageChosen) {
     EXPECT_EQ(KScene::Current(), FbRoot::Instance()->Scene_Lobby());
     EXPECT_EQ(FbNetDataCenter::Stage, 0);
     EXPECT_EQ(Game(), nullptr);
+}
+
+// A won stage and the stars go to the school session for a logged-in pupil, never for a guest.
+TEST_F(FbWindow_ResultTest, AWinIsReportedToTheSchoolUnlessTheSessionIsAGuest) {
+    for (const bool guest : {true, false}) {
+        SCOPED_TRACE(guest ? "guest" : "pupil");
+        NetworkManager::userNo = "1001";
+        NetworkManager::uuid = "uuid-kim";
+        NetworkManager::isGuestLogin = guest;
+        StarDataManager* stars = StarDataManager::Instance();
+        ASSERT_NE(stars, nullptr);
+        stars->SetStarDatas({});
+        std::vector<FbPlayer*> players = Game()->Players();
+        const std::vector<int> money = {500000, 300000, 200000, 100000};
+        for (std::size_t k = 0; k < players.size(); ++k) {
+            players[k]->_money = money[k];
+        }
+        const auto clears = [] {
+            const auto& records = NetworkManager::Instance()->Outbox().Records();
+            return std::count_if(records.begin(), records.end(),
+                                 [](const OutboxRecord& r) { return r.path == "game/prog/save"; });
+        };
+        const auto before = clears();
+        Result()->Open();
+        ASSERT_TRUE(Shown(Result()->Setting._win));
+        const auto& records = NetworkManager::Instance()->Outbox().Records();
+        if (guest) {
+            EXPECT_EQ(clears(), before);
+            EXPECT_EQ(stars->StarDatas()[0][0][0], 0);
+        } else {
+            ASSERT_EQ(clears(), before + 1);
+            const OutboxRecord& clear =
+                *std::find_if(records.rbegin(), records.rend(),
+                              [](const OutboxRecord& r) { return r.path == "game/prog/save"; });
+            EXPECT_EQ(clear.Field("stageNum"), "1");
+            EXPECT_EQ(clear.Field("userNo"), "1001");
+            EXPECT_EQ(stars->StarDatas()[0][0][0], 3);
+        }
+    }
 }
 
 }  // namespace
