@@ -22,6 +22,10 @@ namespace Engine {
 /// GPU copies are made once: meshes per mesh (again when its version changes), textures per
 /// Texture2D, glyph pages per atlas page version; a copy is dropped when its object dies. A
 /// material or sprite whose texture is gone draws in magenta, logged once per object.
+///
+/// The pieces, each in its own file beside this one: GlShaders (the programs), GlGpuCache (the
+/// GPU copies), GlQuadStream (the vertex stream the quad-drawing passes share), GlWorldPass (one
+/// camera's view) and GlUiPass (the canvases and overlays).
 class GlRenderer {
 public:
     /// One textured, coloured vertex of an overlay, in screen pixels with the origin at the bottom
