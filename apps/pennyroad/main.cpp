@@ -26,6 +26,7 @@
 #include "platform/core/Time.h"
 #include "platform/host/Application.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/host/QuitSignals.h"
 #include "platform/log/LogConsole.h"
 #include "platform/math/Random.h"
 #include "platform/resources/ResourceFolder.h"
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
                        definition.description + " [" + definition.key + ", $" + definition.environment + "]");
     }
     CLI11_PARSE(app, argc, argv);
+    // From here on Ctrl+C and SIGTERM end the game through its quit steps, as closing the window does.
+    Engine::QuitSignals::Install();
 
     if (!Engine::Settings::LoadFile(
             settingsFile.empty() ? Engine::Settings::DefaultFile() : std::filesystem::path(settingsFile),
@@ -239,12 +242,18 @@ int main(int argc, char** argv) {
     }
     Oskel::KLogger::Write("Pennyroad stopped after {0} frames ({1:0.0} s of game time)",
                           {ran, Engine::Time::time()});
-    if (autoplay && !matchEnded && !wantsScreenshot) {
+    const bool interrupted = Engine::QuitSignals::Received();
+    if (autoplay && !matchEnded && !wantsScreenshot && !interrupted) {
         Engine::LogConsole::Error("The autoplayed match did not end within the frames run");
         return 5;
     }
     if (wantsScreenshot) {
         if (!window) {
+            return 4;
+        }
+        if (interrupted) {
+            // The quit steps have taken the scene down: there is nothing left to picture.
+            std::fprintf(stderr, "Pennyroad: the screenshot was not written: the run was stopped first\n");
             return 4;
         }
         std::string error;

@@ -15,6 +15,7 @@
 #include "platform/core/XdgDirectory.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/host/Application.h"
+#include "platform/host/QuitSignals.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/log/LogConsole.h"
@@ -279,7 +280,8 @@ WindowHost::WindowHost(Runtime& runtime, WindowOptions options)
     } else {
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     }
-    // The game quits through its own hooks; SDL must not install signal handlers that eat Ctrl+C.
+    // The game quits through its own hooks (QuitSignals turns Ctrl+C and SIGTERM into a quit); SDL's
+    // handlers would turn them into an SDL_QUIT only while SDL runs, and not at all headless.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
@@ -331,6 +333,7 @@ bool WindowHost::RunFrame() {
     if (!s.runtime.isPlaying()) {
         return false;
     }
+    QuitSignals::QuitIfSignalled();
     s.Pump();
     s.runtime.Step(s.options.offscreen ? s.options.fixedStep : s.RealDelta());
     if (!s.minimized) {

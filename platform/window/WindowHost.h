@@ -21,7 +21,8 @@ class Runtime;
 /// - High-DPI aware: the drawable size (not the window's point size) is the screen the engine sees
 ///   (Screen::SetResolution) and the viewport.
 /// - F11 and Alt+Enter toggle desktop full screen. Closing the window asks the application to quit,
-///   so the quit hooks run and the loop ends. While minimised nothing is drawn.
+///   so the quit hooks run and the loop ends; a quit signal (QuitSignals) does the same. While
+///   minimised nothing is drawn.
 /// - The window's size is remembered across runs in windowSizeFile().
 /// - Offscreen (WindowOptions::offscreen): no display needed; the window is hidden and frames
 ///   advance by a fixed step, so screenshots come out the same on every run.
