@@ -73,6 +73,10 @@ int main(int argc, char** argv) {
     app.add_flag(
         "--fast", fast,
         "Simulated time in big steps (0.1 s a frame), headless and for screenshots: a match in moments");
+    bool frameStats = false;
+    app.add_flag("--frame-stats", frameStats,
+                 "In a window, log once a second how many frames ran, were shown (drawn whole or in part) or "
+                 "held because nothing changed");
     app.set_version_flag("--version", std::string("Pennyroad ") + PENNYROAD_VERSION);
 
     // Deployment settings: defaults, then the settings file, then the environment, then these flags.
@@ -142,6 +146,8 @@ int main(int argc, char** argv) {
         if (fast) {
             options.fixedStep = kFastStep;
         }
+        options.frameRate = Oskel::KDeploymentSettings::FrameRate();
+        options.frameStats = frameStats;
         try {
             window = std::make_unique<Engine::WindowHost>(runtime, options);
         } catch (const std::exception& error) {

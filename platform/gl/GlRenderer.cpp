@@ -13,6 +13,7 @@
 #include "platform/gl/GlShaders.h"
 #include "platform/gl/GlUiPass.h"
 #include "platform/gl/GlWorldPass.h"
+#include "platform/log/LogConsole.h"
 
 namespace Engine {
 
@@ -28,7 +29,25 @@ struct GlRenderer::State {
     // Per-frame scratch, kept so an unchanged frame allocates nothing.
     std::vector<Camera*> cameras;
 
+    // The retained picture (DrawRetained).
+    ScreenChanges changes;
+    GLuint retainedFramebuffer = 0;
+    GLuint retainedColour = 0;
+    GLuint retainedDepth = 0;
+    int retainedWidth = 0;
+    int retainedHeight = 0;
+    bool retainedRefused = false;
+    bool retainInBackBuffer = false;
+
     explicit State(bool es) : es(es), shaders(es), world(shaders, cache, quads), ui(shaders, cache, quads) {}
+    ~State() { ReleaseRetained(); }
+
+    /// One frame from the lists the UI pass last built, touching only `clip` when given.
+    void Draw(int width, int height, const PixelRect* clip);
+    /// The retained picture at `width` × `height`, made (again) when needed. False when the
+    /// driver refuses it.
+    bool EnsureRetained(int width, int height);
+    void ReleaseRetained();
 };
 
 namespace {
@@ -60,8 +79,18 @@ void GlRenderer::Render(int width, int height) {
     }
     s.cache.Sweep();
     s.world.Sweep();
+    s.ui.BuildLists();
+    s.Draw(width, height, nullptr);
+}
+
+void GlRenderer::State::Draw(int width, int height, const PixelRect* clip) {
     glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
+    if (clip) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(clip->x, clip->y, clip->width, clip->height);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     // Whatever no camera covers is black, as on a screen with nothing to show.
@@ -70,21 +99,133 @@ void GlRenderer::Render(int width, int height) {
 
     RenderRegistry* registry = RenderRegistry::Current();
     // Equal depths draw in the order the cameras were enabled.
-    s.cameras.clear();
+    cameras.clear();
     if (registry) {
-        s.cameras.insert(s.cameras.end(), registry->cameras.begin(), registry->cameras.end());
+        cameras.insert(cameras.end(), registry->cameras.begin(), registry->cameras.end());
     }
     // An insertion sort: a few cameras, stable, and no buffer to allocate as stable_sort takes.
-    for (std::size_t i = 1; i < s.cameras.size(); ++i) {
-        for (std::size_t j = i; j > 0 && s.cameras[j]->depth < s.cameras[j - 1]->depth; --j) {
-            std::swap(s.cameras[j], s.cameras[j - 1]);
+    for (std::size_t i = 1; i < cameras.size(); ++i) {
+        for (std::size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j) {
+            std::swap(cameras[j], cameras[j - 1]);
         }
     }
-    for (Camera* camera : s.cameras) {
-        s.world.Draw(registry, *camera, width, height);
+    const PixelRect whole{0, 0, width, height};
+    for (Camera* camera : cameras) {
+        world.Draw(registry, *camera, width, height, clip ? *clip : whole);
     }
-    s.ui.Draw(width, height);
+    if (clip) {
+        // The cameras leave the scissor off.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(clip->x, clip->y, clip->width, clip->height);
+    }
+    ui.DrawLists(width, height);
+    if (clip) {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glBindVertexArray(0);
+}
+
+bool GlRenderer::State::EnsureRetained(int width, int height) {
+    if (retainedRefused) {
+        return false;
+    }
+    if (retainedFramebuffer != 0 && width == retainedWidth && height == retainedHeight) {
+        return true;
+    }
+    ReleaseRetained();
+    glGenFramebuffers(1, &retainedFramebuffer);
+    glGenRenderbuffers(1, &retainedColour);
+    glGenRenderbuffers(1, &retainedDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, retainedColour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, retainedDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, retainedFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, retainedColour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, retainedDepth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        LogConsole::Warning("Renderer: the driver refuses an offscreen picture (status " +
+                            std::to_string(status) + "); every frame is drawn whole");
+        ReleaseRetained();
+        retainedRefused = true;
+        return false;
+    }
+    retainedWidth = width;
+    retainedHeight = height;
+    // A new picture holds nothing yet.
+    changes.Invalidate();
+    return true;
+}
+
+void GlRenderer::State::ReleaseRetained() {
+    if (retainedFramebuffer != 0) {
+        glDeleteFramebuffers(1, &retainedFramebuffer);
+        glDeleteRenderbuffers(1, &retainedColour);
+        glDeleteRenderbuffers(1, &retainedDepth);
+    }
+    retainedFramebuffer = retainedColour = retainedDepth = 0;
+    retainedWidth = retainedHeight = 0;
+}
+
+ScreenDamage GlRenderer::DrawRetained(int width, int height) {
+    State& s = *state_;
+    if (width <= 0 || height <= 0) {
+        return {ScreenDamage::Kind::Nothing, {}};
+    }
+    s.cache.Sweep();
+    s.world.Sweep();
+    const std::vector<UICanvasDrawList>& lists = s.ui.BuildLists();
+    GLuint target = 0;  // the current framebuffer
+    if (!s.retainInBackBuffer) {
+        if (!s.EnsureRetained(width, height)) {
+            s.Draw(width, height, nullptr);
+            return {ScreenDamage::Kind::Everything, {0, 0, width, height}};
+        }
+        target = s.retainedFramebuffer;
+    }
+    // A framebuffer of another size holds nothing of the last frame: ScreenChanges redraws it
+    // whole.
+    const ScreenDamage damage = s.changes.Compare(width, height, lists, s.ui.hasOverlays());
+    if (damage.kind == ScreenDamage::Kind::Nothing) {
+        return damage;
+    }
+    if (target != 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+    }
+    s.Draw(width, height, damage.kind == ScreenDamage::Kind::Region ? &damage.region : nullptr);
+    if (target != 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    s.changes.MarkDrawn();
+    return damage;
+}
+
+void GlRenderer::RetainInBackBuffer(bool on) {
+    State& s = *state_;
+    if (on != s.retainInBackBuffer) {
+        s.retainInBackBuffer = on;
+        s.ReleaseRetained();
+        s.changes.Invalidate();
+    }
+}
+
+void GlRenderer::InvalidateRetained() {
+    state_->changes.Invalidate();
+}
+
+void GlRenderer::PresentRetained() {
+    State& s = *state_;
+    if (s.retainInBackBuffer || s.retainedFramebuffer == 0) {
+        return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.retainedFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, s.retainedWidth, s.retainedHeight, 0, 0, s.retainedWidth, s.retainedHeight,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) const {

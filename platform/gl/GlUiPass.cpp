@@ -24,11 +24,14 @@ void GlUiPass::AddOverlay(GlRenderer::Overlay overlay) {
     }
 }
 
-/// Every UI canvas, in its draw order, over the whole framebuffer: the draw list is rebuilt
-/// into the same storage each frame, every batch's triangles go up in one upload, then each
-/// batch draws its stretch of it.
-void GlUiPass::DrawCanvases() {
+const std::vector<UICanvasDrawList>& GlUiPass::BuildLists() {
     UIDrawList::Build(lists_);
+    return lists_;
+}
+
+/// Every UI canvas, in its draw order, over the whole framebuffer: every batch's triangles go up
+/// in one upload, then each run of one texture draws its stretch of it.
+void GlUiPass::DrawCanvases() {
     quads_.Clear();
     runs_.clear();
     std::vector<GlQuadStream::Vertex>& vertices = quads_.vertices();
@@ -79,7 +82,7 @@ void GlUiPass::DrawCanvases() {
     }
 }
 
-void GlUiPass::Draw(int width, int height) {
+void GlUiPass::DrawLists(int width, int height) {
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

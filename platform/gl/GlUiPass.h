@@ -24,8 +24,16 @@ public:
     GlUiPass& operator=(const GlUiPass&) = delete;
 
     /// Draws the canvases and overlays over the whole `width` × `height` framebuffer.
-    void Draw(int width, int height);
+    void Draw(int width, int height) {
+        BuildLists();
+        DrawLists(width, height);
+    }
+    /// The canvases' draw lists for this frame, rebuilt into the same storage.
+    const std::vector<UICanvasDrawList>& BuildLists();
+    /// Draws the lists last built and the overlays (the scissor state is the caller's).
+    void DrawLists(int width, int height);
     void AddOverlay(GlRenderer::Overlay overlay);
+    bool hasOverlays() const { return !overlays_.empty(); }
 
 private:
     struct UiRun {

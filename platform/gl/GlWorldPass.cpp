@@ -367,7 +367,8 @@ void GlWorldPass::DrawParticles(RenderRegistry& registry, const Camera& camera) 
     glEnable(GL_CULL_FACE);
 }
 
-void GlWorldPass::Draw(RenderRegistry* registry, Camera& camera, int width, int height) {
+void GlWorldPass::Draw(RenderRegistry* registry, Camera& camera, int width, int height,
+                       const PixelRect& clip) {
     const Rect& r = camera.rect;
     const int x0 = std::clamp(static_cast<int>(std::lround(r.x * static_cast<float>(width))), 0, width);
     const int y0 = std::clamp(static_cast<int>(std::lround(r.y * static_cast<float>(height))), 0, height);
@@ -378,8 +379,16 @@ void GlWorldPass::Draw(RenderRegistry* registry, Camera& camera, int width, int 
     if (x1 <= x0 || y1 <= y0) {
         return;
     }
+    // Everything the camera does stays inside its viewport and the clip.
+    const int sx0 = std::max(x0, clip.x);
+    const int sy0 = std::max(y0, clip.y);
+    const int sx1 = std::min(x1, clip.x + clip.width);
+    const int sy1 = std::min(y1, clip.y + clip.height);
+    if (sx1 <= sx0 || sy1 <= sy0) {
+        return;
+    }
     glViewport(x0, y0, x1 - x0, y1 - y0);
-    glScissor(x0, y0, x1 - x0, y1 - y0);
+    glScissor(sx0, sy0, sx1 - sx0, sy1 - sy0);
     glEnable(GL_SCISSOR_TEST);
     GLbitfield clear = 0;
     switch (camera.clearFlags) {

@@ -9,6 +9,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/font/TextLayout.h"
+#include "platform/gl/ScreenChanges.h"
 #include "platform/math/Matrix4x4.h"
 #include "platform/math/Rect.h"
 #include "platform/math/Vector3.h"
@@ -43,9 +44,10 @@ public:
     GlWorldPass(const GlWorldPass&) = delete;
     GlWorldPass& operator=(const GlWorldPass&) = delete;
 
-    /// Draws `camera` into a framebuffer of `width` × `height` pixels; with no registry only its
+    /// Draws `camera` into a framebuffer of `width` × `height` pixels, touching no pixel outside
+    /// `clip` (the whole framebuffer, or the part of it being redrawn); with no registry only its
     /// clear.
-    void Draw(RenderRegistry* registry, Camera& camera, int width, int height);
+    void Draw(RenderRegistry* registry, Camera& camera, int width, int height, const PixelRect& clip);
     /// Forgets the layouts of 3-D texts that died.
     void Sweep();
 
