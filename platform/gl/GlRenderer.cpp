@@ -10,10 +10,10 @@
 #include "platform/camera/RenderRegistry.h"
 #include "platform/gl/GlGpuCache.h"
 #include "platform/gl/GlQuadStream.h"
+#include "platform/gl/GlRetainedPicture.h"
 #include "platform/gl/GlShaders.h"
 #include "platform/gl/GlUiPass.h"
 #include "platform/gl/GlWorldPass.h"
-#include "platform/log/LogConsole.h"
 
 namespace Engine {
 
@@ -29,25 +29,15 @@ struct GlRenderer::State {
     // Per-frame scratch, kept so an unchanged frame allocates nothing.
     std::vector<Camera*> cameras;
 
-    // The retained picture (DrawRetained).
+    // The retained picture (DrawRetained): the renderer's own, or the current framebuffer.
     ScreenChanges changes;
-    GLuint retainedFramebuffer = 0;
-    GLuint retainedColour = 0;
-    GLuint retainedDepth = 0;
-    int retainedWidth = 0;
-    int retainedHeight = 0;
-    bool retainedRefused = false;
+    GlRetainedPicture picture;
     bool retainInBackBuffer = false;
 
     explicit State(bool es) : es(es), shaders(es), world(shaders, cache, quads), ui(shaders, cache, quads) {}
-    ~State() { ReleaseRetained(); }
 
     /// One frame from the lists the UI pass last built, touching only `clip` when given.
     void Draw(int width, int height, const PixelRect* clip);
-    /// The retained picture at `width` × `height`, made (again) when needed. False when the
-    /// driver refuses it.
-    bool EnsureRetained(int width, int height);
-    void ReleaseRetained();
 };
 
 namespace {
@@ -125,51 +115,6 @@ void GlRenderer::State::Draw(int width, int height, const PixelRect* clip) {
     glBindVertexArray(0);
 }
 
-bool GlRenderer::State::EnsureRetained(int width, int height) {
-    if (retainedRefused) {
-        return false;
-    }
-    if (retainedFramebuffer != 0 && width == retainedWidth && height == retainedHeight) {
-        return true;
-    }
-    ReleaseRetained();
-    glGenFramebuffers(1, &retainedFramebuffer);
-    glGenRenderbuffers(1, &retainedColour);
-    glGenRenderbuffers(1, &retainedDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, retainedColour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, retainedDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, retainedFramebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, retainedColour);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, retainedDepth);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        LogConsole::Warning("Renderer: the driver refuses an offscreen picture (status " +
-                            std::to_string(status) + "); every frame is drawn whole");
-        ReleaseRetained();
-        retainedRefused = true;
-        return false;
-    }
-    retainedWidth = width;
-    retainedHeight = height;
-    // A new picture holds nothing yet.
-    changes.Invalidate();
-    return true;
-}
-
-void GlRenderer::State::ReleaseRetained() {
-    if (retainedFramebuffer != 0) {
-        glDeleteFramebuffers(1, &retainedFramebuffer);
-        glDeleteRenderbuffers(1, &retainedColour);
-        glDeleteRenderbuffers(1, &retainedDepth);
-    }
-    retainedFramebuffer = retainedColour = retainedDepth = 0;
-    retainedWidth = retainedHeight = 0;
-}
-
 ScreenDamage GlRenderer::DrawRetained(int width, int height) {
     State& s = *state_;
     if (width <= 0 || height <= 0) {
@@ -180,11 +125,15 @@ ScreenDamage GlRenderer::DrawRetained(int width, int height) {
     const std::vector<UICanvasDrawList>& lists = s.ui.BuildLists();
     GLuint target = 0;  // the current framebuffer
     if (!s.retainInBackBuffer) {
-        if (!s.EnsureRetained(width, height)) {
+        bool remade = false;
+        if (!s.picture.Ensure(width, height, remade)) {
             s.Draw(width, height, nullptr);
             return {ScreenDamage::Kind::Everything, {0, 0, width, height}};
         }
-        target = s.retainedFramebuffer;
+        if (remade) {
+            s.changes.Invalidate();
+        }
+        target = s.picture.framebuffer();
     }
     // A framebuffer of another size holds nothing of the last frame: ScreenChanges redraws it
     // whole.
@@ -207,7 +156,7 @@ void GlRenderer::RetainInBackBuffer(bool on) {
     State& s = *state_;
     if (on != s.retainInBackBuffer) {
         s.retainInBackBuffer = on;
-        s.ReleaseRetained();
+        s.picture.Release();
         s.changes.Invalidate();
     }
 }
@@ -218,14 +167,9 @@ void GlRenderer::InvalidateRetained() {
 
 void GlRenderer::PresentRetained() {
     State& s = *state_;
-    if (s.retainInBackBuffer || s.retainedFramebuffer == 0) {
-        return;
+    if (!s.retainInBackBuffer) {
+        s.picture.CopyToCurrent();
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.retainedFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, s.retainedWidth, s.retainedHeight, 0, 0, s.retainedWidth, s.retainedHeight,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) const {

@@ -27,8 +27,8 @@ namespace Engine {
 ///
 /// The pieces, each in its own file beside this one: GlShaders (the programs), GlGpuCache (the
 /// GPU copies), GlQuadStream (the vertex stream the quad-drawing passes share), GlWorldPass (one
-/// camera's view) and GlUiPass (the canvases and overlays); ScreenChanges tells a window's
-/// retained picture what to draw again.
+/// camera's view) and GlUiPass (the canvases and overlays); for a window, GlRetainedPicture (the
+/// frame kept between frames) and ScreenChanges (what of it to draw again).
 class GlRenderer {
 public:
     /// One textured, coloured vertex of an overlay, in screen pixels with the origin at the bottom
