@@ -14,8 +14,9 @@ packages=(
   # window, GL, physics, audio, fonts, images
   libsdl2-dev libepoxy-dev libbullet-dev libopenal-dev libsndfile1-dev libasound2-dev
   libfreetype-dev fonts-nanum libstb-dev
-  # software GL for offscreen rendering, and a virtual display for window tests
-  libgl1-mesa-dri libegl1 libegl-mesa0 libgles2 xvfb xauth
+  # software GL for offscreen rendering, a virtual display for window tests, and a mouse on it
+  # (bench/window-pacing clicks the roll button)
+  libgl1-mesa-dri libegl1 libegl-mesa0 libgles2 xvfb xauth xdotool
   # sound content (tools/make-sounds.sh)
   sox libsox-fmt-all
   # picture content (tools/content/pictures/make_pictures.py rasterises its SVGs)

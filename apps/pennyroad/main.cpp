@@ -27,6 +27,7 @@
 #include "platform/core/Time.h"
 #include "platform/host/Application.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/host/QuitSignals.h"
 #include "platform/log/LogConsole.h"
 #include "platform/math/Random.h"
 #include "platform/resources/ResourceFolder.h"
@@ -73,6 +74,10 @@ int main(int argc, char** argv) {
     app.add_flag(
         "--fast", fast,
         "Simulated time in big steps (0.1 s a frame), headless and for screenshots: a match in moments");
+    bool frameStats = false;
+    app.add_flag("--frame-stats", frameStats,
+                 "In a window, log once a second how many frames ran, were shown (drawn whole or in part) or "
+                 "held because nothing changed");
     app.set_version_flag("--version", std::string("Pennyroad ") + PENNYROAD_VERSION);
 
     // Deployment settings: defaults, then the settings file, then the environment, then these flags.
@@ -87,6 +92,8 @@ int main(int argc, char** argv) {
                        definition.description + " [" + definition.key + ", $" + definition.environment + "]");
     }
     CLI11_PARSE(app, argc, argv);
+    // From here on Ctrl+C and SIGTERM end the game through its quit steps, as closing the window does.
+    Engine::QuitSignals::Install();
 
     if (!Engine::Settings::LoadFile(
             settingsFile.empty() ? Engine::Settings::DefaultFile() : std::filesystem::path(settingsFile),
@@ -140,6 +147,8 @@ int main(int argc, char** argv) {
         if (fast) {
             options.fixedStep = kFastStep;
         }
+        options.frameRate = Oskel::KDeploymentSettings::FrameRate();
+        options.frameStats = frameStats;
         try {
             window = std::make_unique<Engine::WindowHost>(runtime, options);
         } catch (const std::exception& error) {
@@ -240,12 +249,18 @@ int main(int argc, char** argv) {
     }
     Oskel::KLogger::Write("Pennyroad stopped after {0} frames ({1:0.0} s of game time)",
                           {ran, Engine::Time::time()});
-    if (autoplay && !matchEnded && !wantsScreenshot) {
+    const bool interrupted = Engine::QuitSignals::Received();
+    if (autoplay && !matchEnded && !wantsScreenshot && !interrupted) {
         Engine::LogConsole::Error("The autoplayed match did not end within the frames run");
         return 5;
     }
     if (wantsScreenshot) {
         if (!window) {
+            return 4;
+        }
+        if (interrupted) {
+            // The quit steps have taken the scene down: there is nothing left to picture.
+            std::fprintf(stderr, "Pennyroad: the screenshot was not written: the run was stopped first\n");
             return 4;
         }
         std::string error;

@@ -1,7 +1,12 @@
 #include "framework/shell/KDeploymentSettings.h"
 
+#include <charconv>
+#include <string>
+#include <system_error>
+
 #include "framework/shell/KEngineBase.h"
 #include "platform/core/Settings.h"
+#include "platform/log/LogConsole.h"
 
 namespace Oskel {
 
@@ -30,6 +35,27 @@ void KDeploymentSettings::Define() {
     Settings::Define({kCaFile, "PENNYROAD_CA_FILE", "ca-file",
                       "Extra certificate authority file (PEM) trusted for HTTPS, for private deployments", "",
                       false, SettingKind::ReadableFile});
+    Settings::Define({kFrameRate, "PENNYROAD_FPS", "fps",
+                      "Frames a second a window draws at most (0: the display's refresh, 60 when it does not "
+                      "say)",
+                      "0", false});
+}
+
+int KDeploymentSettings::FrameRate() {
+    const std::string text = Engine::Settings::Get(kFrameRate);
+    if (text.empty()) {
+        return 0;  // left empty: as if not set
+    }
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || value < 0 || value > kMaximumFrameRate) {
+        Engine::LogConsole::Error(std::string("Setting ") + kFrameRate + ": '" + text +
+                                  "' is not a whole number of frames a second from 0 to " +
+                                  std::to_string(kMaximumFrameRate) + "; the display's refresh is followed");
+        return 0;
+    }
+    return value;
 }
 
 void KDeploymentSettings::Apply() {

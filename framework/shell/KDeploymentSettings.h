@@ -4,7 +4,8 @@ namespace Oskel {
 
 /// The settings a deployment of the game chooses (not the scene's authored values): where the
 /// school server and the test server are, the guest account, the framework's content server and
-/// web API, and an extra CA file for private certificate authorities. They are read from the
+/// web API, an extra CA file for private certificate authorities, and how many frames a second a
+/// window may draw (a school's laptops may want fewer). They are read from the
 /// settings file, the environment and the command line (Engine::Settings).
 class KDeploymentSettings {
 public:
@@ -15,11 +16,17 @@ public:
     static constexpr const char* kContentServerUrl = "content.server_url";
     static constexpr const char* kWebApiBaseUrl = "web.api_base_url";
     static constexpr const char* kCaFile = "tls.ca_file";
+    static constexpr const char* kFrameRate = "window.fps";
+    /// The highest frame rate the setting takes.
+    static constexpr int kMaximumFrameRate = 1000;
 
     /// Makes the settings known, with their environment variables, flags and defaults.
     static void Define();
     /// Hands the values in force to the framework (KEngineBase::ContentServerUrl).
     static void Apply();
+    /// The window's frame rate cap in force: a whole number from 0 (follow the display) to
+    /// kMaximumFrameRate, empty meaning 0. Anything else is logged as an error and counts as 0.
+    static int FrameRate();
 };
 
 }  // namespace Oskel

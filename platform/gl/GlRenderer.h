@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gl/ScreenChanges.h"
+
 namespace Engine {
 
 /// Draws the running engine's scene with OpenGL 3.3 core (or OpenGL ES 3.0: the shaders keep to
@@ -22,6 +24,11 @@ namespace Engine {
 /// GPU copies are made once: meshes per mesh (again when its version changes), textures per
 /// Texture2D, glyph pages per atlas page version; a copy is dropped when its object dies. A
 /// material or sprite whose texture is gone draws in magenta, logged once per object.
+///
+/// The pieces, each in its own file beside this one: GlShaders (the programs), GlGpuCache (the
+/// GPU copies), GlQuadStream (the vertex stream the quad-drawing passes share), GlWorldPass (one
+/// camera's view) and GlUiPass (the canvases and overlays); for a window, GlRetainedPicture (the
+/// frame kept between frames) and ScreenChanges (what of it to draw again).
 class GlRenderer {
 public:
     /// One textured, coloured vertex of an overlay, in screen pixels with the origin at the bottom
@@ -51,6 +58,28 @@ public:
 
     /// Draws one frame into the current framebuffer of `width` × `height` pixels.
     void Render(int width, int height);
+
+    /// The window's way to draw: the renderer keeps the frame on screen in a retained picture and
+    /// draws into it only what changed since (ScreenChanges): nothing, when nothing did; only the
+    /// damaged region, scissored, when only UI there changed; else the whole frame. The pixels
+    /// come out exactly as Render would draw them. Returns what was drawn.
+    ///
+    /// The retained picture is an offscreen framebuffer of `width` × `height` of the renderer's
+    /// own, shown with PresentRetained before each swap; or, after RetainInBackBuffer(true), the
+    /// current framebuffer itself, for a host that shows frames without ever swapping (so its back
+    /// buffer keeps what was drawn). Should the driver refuse the offscreen framebuffer, every
+    /// frame draws whole into the current framebuffer and PresentRetained does nothing.
+    ScreenDamage DrawRetained(int width, int height);
+    /// Copies the offscreen retained picture into the current framebuffer (the back buffer about to
+    /// be swapped), whole: a back buffer's content is not kept across swaps.
+    void PresentRetained();
+    /// Whether the current framebuffer is the retained picture (see DrawRetained). Changing it
+    /// starts the picture afresh.
+    void RetainInBackBuffer(bool on);
+    /// The retained picture no longer shows the last frame (it was drawn over): the next
+    /// DrawRetained draws whole.
+    void InvalidateRetained();
+
     /// Adds something drawn over the scene each frame, in the order added.
     void AddOverlay(Overlay overlay);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/host/QuitSignals.h"
 #include "platform/log/LogConsole.h"
 #include "platform/scene/Runtime.h"
 
@@ -22,6 +23,7 @@ void HeadlessHost::SetStepSeconds(double seconds) {
 int HeadlessHost::RunFrames(int frames) {
     int run = 0;
     while (run < frames && runtime_.isPlaying()) {
+        QuitSignals::QuitIfSignalled();
         runtime_.Step(step_);
         ++run;
     }
@@ -33,6 +35,7 @@ bool HeadlessHost::RunUntil(const std::function<bool()>& done, int maxFrames) {
         if (done()) {
             return true;
         }
+        QuitSignals::QuitIfSignalled();
         runtime_.Step(step_);
     }
     return done();

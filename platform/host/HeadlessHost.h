@@ -8,6 +8,7 @@ class Runtime;
 
 /// Drives a runtime without a window: every frame advances a fixed simulated step and nothing
 /// sleeps, so a whole match runs in a fraction of a second. Tests and the autoplay mode use it.
+/// A quit signal (QuitSignals) asks the application to quit at the start of the next frame.
 class HeadlessHost {
 public:
     explicit HeadlessHost(Runtime& runtime, double stepSeconds = 1.0 / 60.0);

@@ -1,10 +1,13 @@
 #include "platform/window/WindowHost.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <SDL.h>
@@ -15,10 +18,13 @@
 #include "platform/core/XdgDirectory.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/host/Application.h"
+#include "platform/host/QuitSignals.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/log/LogConsole.h"
 #include "platform/scene/Runtime.h"
+#include "platform/window/FramePacer.h"
+#include "platform/window/GlxSubBufferCopy.h"
 #include "platform/window/PngWriter.h"
 #include "platform/window/SdlInputSource.h"
 
@@ -80,6 +86,59 @@ void PinGlLibraries() {
     }
 }
 
+/// The pacer's clock in a real window: the steady clock, and sleeping threads.
+class SteadyClock final : public FramePacer::Clock {
+public:
+    double Now() override {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    void SleepUntil(double time) override {
+        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(time))));
+    }
+};
+
+/// What --frame-stats prints: the frames of the last second or so.
+struct FrameStats {
+    int run = 0;
+    int whole = 0;
+    int partial = 0;
+    int shown = 0;
+    double longest = 0.0;
+    double since = -1.0;
+    double lastStart = -1.0;
+
+    void Start(double now) {
+        if (lastStart >= 0.0) {
+            longest = std::max(longest, now - lastStart);
+        }
+        lastStart = now;
+        if (since < 0.0) {
+            since = now;
+        }
+    }
+    void Count(ScreenDamage::Kind drawn, bool wasShown) {
+        ++run;
+        whole += drawn == ScreenDamage::Kind::Everything ? 1 : 0;
+        partial += drawn == ScreenDamage::Kind::Region ? 1 : 0;
+        shown += wasShown ? 1 : 0;
+    }
+    void ReportEachSecond(double now) {
+        if (now - since < 1.0) {
+            return;
+        }
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "Frames: %d run, %d shown (%d drawn whole, %d in part), %d held; longest %.1f ms", run,
+                      shown, whole, partial, run - shown, longest * 1000.0);
+        LogConsole::Info(line);
+        *this = FrameStats{};
+        since = now;
+        lastStart = now;
+    }
+};
+
 void WriteSize(const std::filesystem::path& file, int width, int height) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
@@ -108,6 +167,13 @@ struct WindowHost::State {
     int drawableHeight = 0;
     std::uint64_t lastCounter = 0;
     bool sizeChanged = false;
+    /// The window's pixels were lost (uncovered, restored): show the retained picture again.
+    bool exposed = true;
+    SteadyClock clock;
+    std::unique_ptr<FramePacer> pacer;
+    /// Set when frames are shown by copying part of the back buffer instead of swapping.
+    std::unique_ptr<GlxSubBufferCopy> subBuffer;
+    FrameStats stats;
 
     explicit State(Runtime& runtime, WindowOptions options) : runtime(runtime), options(std::move(options)) {}
 
@@ -215,7 +281,11 @@ struct WindowHost::State {
                         case SDL_WINDOWEVENT_MAXIMIZED:
                         case SDL_WINDOWEVENT_SHOWN:
                             minimized = false;
+                            exposed = true;
                             UpdateSizes();
+                            break;
+                        case SDL_WINDOWEVENT_EXPOSED:
+                            exposed = true;
                             break;
                         case SDL_WINDOWEVENT_SIZE_CHANGED:
                         case SDL_WINDOWEVENT_RESIZED:
@@ -255,6 +325,41 @@ struct WindowHost::State {
         return delta;
     }
 
+    /// Without vsync to wait for, a window that can show part of its back buffer never swaps: the
+    /// back buffer then keeps the frame and only changed pixels are drawn and sent.
+    void ChooseHowToShow() {
+        subBuffer.reset();
+        if (!pacer->vsync()) {
+            auto copy = std::make_unique<GlxSubBufferCopy>(window);
+            if (copy->available()) {
+                subBuffer = std::move(copy);
+            }
+        }
+        renderer->RetainInBackBuffer(subBuffer != nullptr);
+    }
+
+    /// Draws what changed since the frame shown and shows it; true when something was shown.
+    /// `drawn` says how much was drawn. A frame that would look as the one shown is not shown
+    /// again (the window keeps showing it), unless the window lost its pixels.
+    bool DrawAndShow(ScreenDamage::Kind& drawn) {
+        const ScreenDamage damage = renderer->DrawRetained(drawableWidth, drawableHeight);
+        drawn = damage.kind;
+        const bool show = damage.kind != ScreenDamage::Kind::Nothing || exposed;
+        if (!show) {
+            return false;
+        }
+        if (subBuffer) {
+            glFlush();
+            const bool all = exposed || damage.kind != ScreenDamage::Kind::Region;
+            subBuffer->Copy(all ? PixelRect{0, 0, drawableWidth, drawableHeight} : damage.region);
+        } else {
+            renderer->PresentRetained();
+            SDL_GL_SwapWindow(window);
+        }
+        exposed = false;
+        return true;
+    }
+
     void RememberSize() {
         if (!options.rememberSize || options.offscreen || fullscreen || !window) {
             return;
@@ -279,7 +384,8 @@ WindowHost::WindowHost(Runtime& runtime, WindowOptions options)
     } else {
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     }
-    // The game quits through its own hooks; SDL must not install signal handlers that eat Ctrl+C.
+    // The game quits through its own hooks (QuitSignals turns Ctrl+C and SIGTERM into a quit); SDL's
+    // handlers would turn them into an SDL_QUIT only while SDL runs, and not at all headless.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
@@ -310,8 +416,31 @@ WindowHost::WindowHost(Runtime& runtime, WindowOptions options)
         }
     }
     PinGlLibraries();
-    SDL_GL_SetSwapInterval(s.options.vsync && !s.options.offscreen ? 1 : 0);
+    // A rate of our own is kept by sleeping alone: the swap waiting as well would round it to the
+    // display's refresh in uneven steps.
+    const bool wantsVsync = s.options.vsync && !s.options.offscreen && s.options.frameRate <= 0;
+    const bool vsync = wantsVsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync) {
+        SDL_GL_SetSwapInterval(0);
+    }
     s.renderer = std::make_unique<GlRenderer>();
+    if (!s.options.offscreen) {
+        SDL_DisplayMode mode{};
+        const int refresh =
+            SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(s.window), 0), &mode) == 0
+                ? mode.refresh_rate
+                : 0;
+        s.pacer = std::make_unique<FramePacer>(s.clock, FramePacer::ChooseRate(s.options.frameRate, refresh),
+                                               vsync);
+        s.ChooseHowToShow();
+        char line[160];
+        std::snprintf(
+            line, sizeof line, "Window: at most %.0f frames a second (%s), paced by %s%s", s.pacer->rate(),
+            s.options.frameRate > 0 ? "as set"
+                                    : (refresh > 0 ? "the display's refresh" : "the display does not say"),
+            vsync ? "vsync" : "sleeping", s.subBuffer ? ", shown without swapping" : "");
+        LogConsole::Info(line);
+    }
     s.UpdateSizes();
     float dpi = 0.0f;
     if (SDL_GetDisplayDPI(std::max(SDL_GetWindowDisplayIndex(s.window), 0), &dpi, nullptr, nullptr) == 0 &&
@@ -331,19 +460,43 @@ bool WindowHost::RunFrame() {
     if (!s.runtime.isPlaying()) {
         return false;
     }
-    s.Pump();
-    s.runtime.Step(s.options.offscreen ? s.options.fixedStep : s.RealDelta());
-    if (!s.minimized) {
+    if (s.options.offscreen) {
+        // Screenshots and measurements: a fixed step, every frame drawn whole, no waiting.
+        QuitSignals::QuitIfSignalled();
+        s.Pump();
+        s.runtime.Step(s.options.fixedStep);
         SDL_GL_MakeCurrent(s.window, s.context);
         s.renderer->Render(s.drawableWidth, s.drawableHeight);
         SDL_GL_SwapWindow(s.window);
-    } else {
-        // Nothing to show and no vsync to wait on: do not spin a core while the window is hidden.
-        SDL_Delay(15);
+        return s.runtime.isPlaying();
+    }
+    if (s.options.frameStats) {
+        s.stats.Start(s.clock.Now());
+    }
+    QuitSignals::QuitIfSignalled();
+    s.Pump();
+    s.runtime.Step(s.RealDelta());
+    ScreenDamage::Kind drawn = ScreenDamage::Kind::Nothing;
+    bool shown = false;
+    if (!s.minimized) {
+        SDL_GL_MakeCurrent(s.window, s.context);
+        shown = s.DrawAndShow(drawn);
     }
     if (s.sizeChanged) {
         s.sizeChanged = false;
         s.RememberSize();
+    }
+    s.pacer->EndFrame(shown);
+    if (s.pacer->TakeVsyncGivenUp()) {
+        SDL_GL_SetSwapInterval(0);
+        s.ChooseHowToShow();
+        LogConsole::Info(
+            std::string("Window: the swap does not wait for the display; frames are paced by sleeping") +
+            (s.subBuffer ? " and shown without swapping" : ""));
+    }
+    if (s.options.frameStats) {
+        s.stats.Count(drawn, shown);
+        s.stats.ReportEachSecond(s.clock.Now());
     }
     return s.runtime.isPlaying();
 }
@@ -388,6 +541,8 @@ std::string WindowHost::description() const {
 bool WindowHost::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
     State& s = *state_;
     SDL_GL_MakeCurrent(s.window, s.context);
+    // Drawn over the back buffer, which may be what the window keeps its frame in.
+    s.renderer->InvalidateRetained();
     // The back buffer is undefined after a swap, so the current scene is drawn once more to read.
     s.renderer->Render(s.drawableWidth, s.drawableHeight);
     const auto pixels = s.renderer->ReadPixels(s.drawableWidth, s.drawableHeight);

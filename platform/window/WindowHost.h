@@ -17,14 +17,23 @@ class Runtime;
 ///
 /// - Each frame: SDL events → the engine's input (mouse, wheel, touch, keys, typed text; SDL counts
 ///   y downwards, the engine from the bottom, so positions are flipped and scaled to drawable
-///   pixels) → one runtime step with the real time since the last frame → draw and swap (vsync).
+///   pixels) → one runtime step with the real time since the last frame → draw what changed and
+///   show it → wait for the next frame (FramePacer).
+/// - Frames are paced to the display's refresh (60 a second when it does not say) or to
+///   WindowOptions::frameRate: by vsync when the swap really waits for the display, else by
+///   sleeping. The renderer keeps the frame shown and draws only what changed since
+///   (GlRenderer::DrawRetained); a frame that would look the same is not shown again. Without vsync,
+///   where GLX can show part of a back buffer (GlxSubBufferCopy), the window never swaps and sends
+///   only the changed pixels. WindowOptions::frameStats logs the counts once a second.
 /// - High-DPI aware: the drawable size (not the window's point size) is the screen the engine sees
 ///   (Screen::SetResolution) and the viewport.
 /// - F11 and Alt+Enter toggle desktop full screen. Closing the window asks the application to quit,
-///   so the quit hooks run and the loop ends. While minimised nothing is drawn.
+///   so the quit hooks run and the loop ends; a quit signal (QuitSignals) does the same. While
+///   minimised nothing is drawn.
 /// - The window's size is remembered across runs in windowSizeFile().
 /// - Offscreen (WindowOptions::offscreen): no display needed; the window is hidden and frames
-///   advance by a fixed step, so screenshots come out the same on every run.
+///   advance by a fixed step, each drawn whole and swapped at once, so screenshots come out the
+///   same on every run and frame measurements measure whole frames.
 ///
 /// Construction throws std::runtime_error when SDL, the window or the GL context cannot be made;
 /// the program then falls back to the headless host. One host at a time.

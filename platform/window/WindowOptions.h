@@ -16,7 +16,14 @@ struct WindowOptions {
     /// height, for screenshots; frames then advance by `fixedStep` instead of the clock.
     bool offscreen = false;
     double fixedStep = 1.0 / 60.0;
+    /// Lets the swap wait for the display when the driver honours it (and no frameRate is set).
     bool vsync = true;
+    /// Frames a second a window shows at most; 0 follows the display: its refresh rate (60 when it
+    /// does not say), through vsync when that works, else by sleeping. A rate set here is kept by
+    /// sleeping, with vsync off. Offscreen windows are not paced.
+    int frameRate = 0;
+    /// Logs once a second how many frames ran, were shown (drawn whole or in part) or held.
+    bool frameStats = false;
 };
 
 }  // namespace Engine

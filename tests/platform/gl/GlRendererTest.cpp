@@ -1,10 +1,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <epoxy/gl.h>
 
 #include "platform/camera/Camera.h"
 #include "platform/gl/GlRenderer.h"
@@ -424,3 +427,132 @@ TEST_F(GlRendererTest, PngWriterRefusesMismatchedPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A framebuffer of the test's own that stands for a window's back buffer kept across frames.
+class KeptFramebuffer {
+public:
+    KeptFramebuffer() {
+        glGenFramebuffers(1, &framebuffer_);
+        glGenRenderbuffers(2, renderbuffers_);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kSize, kSize);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers_[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  renderbuffers_[1]);
+        complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    ~KeptFramebuffer() {
+        glDeleteFramebuffers(1, &framebuffer_);
+        glDeleteRenderbuffers(2, renderbuffers_);
+    }
+    bool complete() const { return complete_; }
+    void Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_); }
+
+private:
+    GLuint framebuffer_ = 0;
+    GLuint renderbuffers_[2] = {0, 0};
+    bool complete_ = false;
+};
+
+}  // namespace
+
+// A window draws only what changed into the picture it keeps; after every change the picture
+// must be the very one a whole frame draws (the damage holds everything that changed, and the
+// scissored redraw of it draws those pixels as a whole frame does). In both places a window keeps
+// its picture: the renderer's own framebuffer, shown by a copy before each swap, and a back buffer
+// that is never swapped.
+class RetainedPictureTest : public GlRendererTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RetainedPictureTest, IsTheWholeFrameAfterEveryChange) {
+    const bool inBackBuffer = GetParam();
+    Engine::Resources::SetFolder(PENNYROAD_SOURCE_RESOURCES);
+    auto* white = Asset<Engine::Material>("White", Color::white);
+    auto* box = Box({0, 0, 0}, white);
+    // A second camera over the bottom-left quarter, so redrawn regions cross viewports.
+    auto* corner = Engine::SceneObject::Create("Corner");
+    corner->transform()->SetPosition({0, 0, -8});
+    auto* cornerCamera = corner->AddComponent<Engine::Camera>();
+    cornerCamera->rect = Engine::Rect(0, 0, 0.5f, 0.5f);
+    cornerCamera->depth = 1;
+    cornerCamera->backgroundColor = Color(0.2f, 0, 0, 1);
+    auto* marker = Engine::SceneObject::Create("Marker");
+    marker->transform()->SetPosition({-1, 1, 0});
+    auto* sprite = marker->AddComponent<Engine::SpriteRenderer>();
+    sprite->sprite = SolidSprite({0, 200, 0, 255}, 40);
+    auto* canvasObject = Engine::SceneObject::Create("Canvas");
+    canvasObject->AddComponent<Engine::RectTransform>();
+    canvasObject->AddComponent<Engine::Canvas>();
+    auto* imageObject = Engine::SceneObject::Create("Image", canvasObject->transform());
+    auto* imageRect = imageObject->AddComponent<Engine::RectTransform>();
+    imageRect->SetSizeDelta({40, 40});
+    auto* image = imageObject->AddComponent<Engine::Image>();
+    image->color = Color(0, 1, 1, 0.5f);
+    auto* textObject = Engine::SceneObject::Create("Label", canvasObject->transform());
+    auto* strip = textObject->AddComponent<Engine::RectTransform>();
+    strip->SetSizeDelta({120, 30});
+    strip->SetAnchoredPosition({0, 45});
+    auto* label = textObject->AddComponent<Engine::Text>();
+    label->text = "0:10";
+    label->fontSize = 20;
+
+    using Kind = Engine::ScreenDamage::Kind;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        Kind drawn;
+    };
+    const std::vector<Step> steps = {
+        {"first", [] {}, Kind::Everything},
+        {"nothing", [] {}, Kind::Nothing},
+        {"image colour", [&] { image->color = Color(1, 1, 0, 0.5f); }, Kind::Region},
+        {"image moves",
+         [&] {
+             imageRect->SetAnchoredPosition({-7, -5});
+         },
+         Kind::Region},
+        {"label ticks", [&] { label->text = "0:11"; }, Kind::Region},
+        {"image hidden", [&] { imageObject->SetActive(false); }, Kind::Region},
+        {"box turns",
+         [&] {
+             box->transform()->SetEulerAngles({10, 20, 0});
+         },
+         Kind::Everything},
+        {"nothing again", [] {}, Kind::Nothing},
+        {"image back", [&] { imageObject->SetActive(true); }, Kind::Region},
+        {"sprite colour", [&] { sprite->color = Color::blue; }, Kind::Everything},
+    };
+    KeptFramebuffer kept;
+    ASSERT_TRUE(kept.complete());
+    auto& renderer = host->renderer();
+    renderer.RetainInBackBuffer(inBackBuffer);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        runtime->Step(1.0 / 60.0);
+        if (inBackBuffer) {
+            kept.Bind();
+        }
+        const Engine::ScreenDamage damage = renderer.DrawRetained(kSize, kSize);
+        renderer.PresentRetained();  // nothing to do for a kept back buffer
+        const auto retained = renderer.ReadPixels(kSize, kSize);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        renderer.Render(kSize, kSize);
+        const auto whole = renderer.ReadPixels(kSize, kSize);
+        EXPECT_EQ(damage.kind, step.drawn);
+        if (damage.kind == Kind::Region) {
+            EXPECT_LT(damage.region.width * damage.region.height, kSize * kSize / 2);
+        }
+        EXPECT_TRUE(retained == whole) << "the retained picture differs from a whole frame";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptIn, RetainedPictureTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ABackBufferNeverSwapped" : "ItsOwnFramebuffer");
+                         });
