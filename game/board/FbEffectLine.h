@@ -4,9 +4,9 @@
 
 #include "platform/math/Color.h"
 #include "platform/reflect/ReflectDeclare.h"
-#include "platform/routines/Routine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
+#include "platform/tweens/Sequence.h"
 
 namespace Engine {
 class SpriteMask;
@@ -16,7 +16,9 @@ class SpriteRenderer;
 namespace Oskel::Pennyroad {
 
 /// The ownership outline round a bought estate: pieces in the owner's colour and a glow that
-/// runs along them, two edges at a time, until the board is destroyed.
+/// runs along them, two edges at a time, until the board is destroyed. The glow is one sequence
+/// made when the outline is tinted and looped from then on (paused while the outline is
+/// switched off), so an outline costs no new tweens after its first.
 class FbEffectLine : public Engine::Behaviour {
 public:
     /// Outline pieces that take the owner's colour.
@@ -32,11 +34,17 @@ public:
     const Engine::Color& OwnerColor() const { return _color; }
 
 private:
-    Engine::Routine coroutine_glow();
-    void Phase(const std::vector<int>& growing, const std::vector<int>& shrinking, float growAlpha,
-               float duration);
+    void OnEnable() override;
+    void OnDisable() override;
+    /// The glow's loop: every edge back at its start, then three phases of growing and shrinking.
+    Engine::Sequence MakeGlow();
+    /// Masks closed at the start of their edges, glows out of sight there.
+    void PlaceAtStart();
+    void AddPhase(Engine::Sequence& glow, float at, const std::vector<int>& growing,
+                  const std::vector<int>& shrinking, float growAlpha, float duration);
 
     Engine::Color _color = Engine::Color::white;
+    Engine::Sequence _glow;
 
     BOOST_DESCRIBE_CLASS(FbEffectLine, (Engine::Behaviour), (_sprite, _mask, _glowing), (), ())
 };
