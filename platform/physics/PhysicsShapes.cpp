@@ -161,8 +161,10 @@ btTransform PhysicsWorld::Impl::PoseOf(const Collider& collider, const Chain& wo
     }
     const Transform* bodyTransform = body->owner->transform();
     const Chain relative = Walk(collider.transform(), bodyTransform);
-    // The body's frame carries no scale: its own scale still applies to what lies below it.
-    const Vector3 bodyScale = Walk(bodyTransform, nullptr).scale;
+    // The body's frame carries no scale: its own scale still applies to what lies below it. For a
+    // collider on the body's own object that is the world chain already walked.
+    const Vector3 bodyScale =
+        collider.transform() == bodyTransform ? world.scale : Walk(bodyTransform, nullptr).scale;
     return BC::Pose(Vector3::Scale(bodyScale, relative.position) + relative.rotation * center,
                     relative.rotation);
 }

@@ -16,6 +16,7 @@
 #include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/CachedCast.h"
 #include "platform/scene/SceneObject.h"
 
 namespace Engine {
@@ -130,13 +131,15 @@ std::vector<Ref<Behaviour>> PhysicsWorld::Impl::Listeners(const Collider& collid
     if (!object) {
         return listeners;
     }
-    for (Behaviour* behaviour : object->GetComponents<Behaviour>()) {
-        listeners.emplace_back(behaviour);
-    }
-    if (const Rigidbody* body = collider.attachedRigidbody(); body && body->sceneObject() != object) {
-        for (Behaviour* behaviour : body->sceneObject()->GetComponents<Behaviour>()) {
+    // A resting die's markers hear a stay every step: the casts are learnt once per type.
+    const auto add = [&listeners](Component* component) {
+        if (Behaviour* behaviour = CachedCast<Behaviour>(component)) {
             listeners.emplace_back(behaviour);
         }
+    };
+    object->ForEachComponent<Component>(add);
+    if (const Rigidbody* body = collider.attachedRigidbody(); body && body->sceneObject() != object) {
+        body->sceneObject()->ForEachComponent<Component>(add);
     }
     return listeners;
 }
