@@ -1,5 +1,7 @@
 #include "game/board/FbEffectLine.h"
 
+#include <iterator>
+
 #include "platform/reflect/Reflect.h"
 #include "platform/render/SpriteMask.h"
 #include "platform/render/SpriteRenderer.h"
@@ -20,16 +22,29 @@ constexpr float kEdgeStart = -0.62f;
 constexpr float kEdgeEnd = 0.62f;
 constexpr float kMaskMiddle = 0.0209f;
 
-Engine::Tween FadeSprite(Engine::SpriteRenderer* sprite, float alpha, float duration) {
-    Engine::Ref<Engine::SpriteRenderer> ref(sprite);
-    return Engine::Tweens::Fade([ref] { return ref ? ref->color.a : 0.0f; },
-                                [ref](float a) {
-                                    if (ref) {
-                                        ref->color.a = a;
-                                    }
-                                },
-                                alpha, duration)
-        .SetTarget(sprite);
+// The loop's phases: edges that open and brighten to `growAlpha`, and edges that close and fade
+// from the alpha they reached in the phase before.
+struct Phase {
+    int growing[2];
+    int shrinking[2];
+    float growAlpha;
+    float shrinkAlpha;
+};
+constexpr int kNone = -1;
+constexpr Phase kPhases[] = {
+    {{0, 2}, {kNone, kNone}, 1.0f, 0.0f},
+    {{1, 3}, {0, 2}, 0.8f, 1.0f},
+    {{kNone, kNone}, {1, 3}, 0.0f, 0.8f},
+};
+
+float Lerp(float from, float to, float p) {
+    return from + (to - from) * p;
+}
+
+void SetLocalX(Engine::Transform* transform, float x) {
+    Engine::Vector3 position = transform->localPosition();
+    position.x = x;
+    transform->SetLocalPosition(position);
 }
 
 }  // namespace
@@ -58,49 +73,51 @@ void FbEffectLine::PlaceAtStart() {
         if (Engine::SpriteMask* mask = ref.get()) {
             Engine::Transform* transform = mask->transform();
             transform->SetLocalScale(Engine::Vector3(0, kMaskScale, kMaskScale));
-            Engine::Vector3 position = transform->localPosition();
-            position.x = kEdgeStart;
-            transform->SetLocalPosition(position);
+            SetLocalX(transform, kEdgeStart);
         }
     }
     for (const auto& ref : _glowing) {
         if (Engine::SpriteRenderer* glow = ref.get()) {
             glow->color.a = 0;
-            Engine::Vector3 position = glow->transform()->localPosition();
-            position.x = kEdgeStart;
-            glow->transform()->SetLocalPosition(position);
+            SetLocalX(glow->transform(), kEdgeStart);
         }
     }
 }
 
-void FbEffectLine::AddPhase(Engine::Sequence& glow, float at, const std::vector<int>& growing,
-                            const std::vector<int>& shrinking, float growAlpha, float duration) {
-    for (int i : shrinking) {
-        if (i < static_cast<int>(_mask.size())) {
-            if (Engine::SpriteMask* mask = _mask[i].get()) {
-                // A shrinking mask has grown to its full (uniform) scale in the phase before.
-                glow.Insert(at, Engine::Tweens::Scale(mask->transform(),
-                                                      Engine::Vector3(0, kMaskScale, kMaskScale), duration));
-                glow.Insert(at, Engine::Tweens::LocalMoveX(mask->transform(), kEdgeEnd, duration));
+void FbEffectLine::ApplyPhase(int phase, float p) {
+    const Phase& step = kPhases[phase];
+    for (int edge : step.growing) {
+        if (edge < 0) {
+            continue;
+        }
+        if (edge < static_cast<int>(_mask.size())) {
+            if (Engine::SpriteMask* mask = _mask[edge].get()) {
+                mask->transform()->SetLocalScale(
+                    Engine::Vector3(Lerp(0, kMaskScale, p), kMaskScale, kMaskScale));
+                SetLocalX(mask->transform(), Lerp(kEdgeStart, kMaskMiddle, p));
             }
         }
-        if (i < static_cast<int>(_glowing.size())) {
-            if (Engine::SpriteRenderer* piece = _glowing[i].get()) {
-                glow.Insert(at, FadeSprite(piece, 0, duration));
+        if (edge < static_cast<int>(_glowing.size())) {
+            if (Engine::SpriteRenderer* glow = _glowing[edge].get()) {
+                glow->color.a = Lerp(0, step.growAlpha, p);
+                SetLocalX(glow->transform(), Lerp(kEdgeStart, kEdgeEnd, p));
             }
         }
     }
-    for (int i : growing) {
-        if (i < static_cast<int>(_mask.size())) {
-            if (Engine::SpriteMask* mask = _mask[i].get()) {
-                glow.Insert(at, Engine::Tweens::Scale(mask->transform(), kMaskScale, duration));
-                glow.Insert(at, Engine::Tweens::LocalMoveX(mask->transform(), kMaskMiddle, duration));
+    for (int edge : step.shrinking) {
+        if (edge < 0) {
+            continue;
+        }
+        if (edge < static_cast<int>(_mask.size())) {
+            if (Engine::SpriteMask* mask = _mask[edge].get()) {
+                mask->transform()->SetLocalScale(
+                    Engine::Vector3(Lerp(kMaskScale, 0, p), kMaskScale, kMaskScale));
+                SetLocalX(mask->transform(), Lerp(kMaskMiddle, kEdgeEnd, p));
             }
         }
-        if (i < static_cast<int>(_glowing.size())) {
-            if (Engine::SpriteRenderer* piece = _glowing[i].get()) {
-                glow.Insert(at, FadeSprite(piece, growAlpha, duration));
-                glow.Insert(at, Engine::Tweens::LocalMoveX(piece->transform(), kEdgeEnd, duration));
+        if (edge < static_cast<int>(_glowing.size())) {
+            if (Engine::SpriteRenderer* glow = _glowing[edge].get()) {
+                glow->color.a = Lerp(step.shrinkAlpha, 0, p);
             }
         }
     }
@@ -108,15 +125,25 @@ void FbEffectLine::AddPhase(Engine::Sequence& glow, float at, const std::vector<
 
 Engine::Sequence FbEffectLine::MakeGlow() {
     Engine::Sequence glow = Engine::Tweens::CreateSequence();
+    const Engine::Ref<FbEffectLine> outline(this);
     // Each loop starts from the same places, whatever the last one (or the prefab) left.
-    glow.InsertCallback(0, [outline = Engine::Ref<FbEffectLine>(this)] {
+    glow.InsertCallback(0, [outline] {
         if (outline) {
             outline->PlaceAtStart();
         }
     });
-    AddPhase(glow, kStart, {0, 2}, {}, 1.0f, kPhase);
-    AddPhase(glow, kStart + kPhase, {1, 3}, {0, 2}, 0.8f, kPhase);
-    AddPhase(glow, kStart + 2 * kPhase, {}, {1, 3}, 0, kPhase);
+    for (int phase = 0; phase < static_cast<int>(std::size(kPhases)); ++phase) {
+        // The phase's progress, eased as each edge's own tween would be.
+        glow.Insert(kStart + static_cast<float>(phase) * kPhase,
+                    Engine::Tweens::To([] { return 0.0f; },
+                                       [outline, phase](float p) {
+                                           if (outline) {
+                                               outline->ApplyPhase(phase, p);
+                                           }
+                                       },
+                                       1.0f, kPhase)
+                        .SetTarget(this));
+    }
     glow.SetLoops(-1).SetTarget(this);
     if (!isActiveAndEnabled()) {
         glow.Pause();

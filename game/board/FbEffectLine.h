@@ -17,8 +17,9 @@ namespace Oskel::Pennyroad {
 
 /// The ownership outline round a bought estate: pieces in the owner's colour and a glow that
 /// runs along them, two edges at a time, until the board is destroyed. The glow is one sequence
-/// made when the outline is tinted and looped from then on (paused while the outline is
-/// switched off), so an outline costs no new tweens after its first.
+/// made when the outline is tinted and looped from then on (paused while the outline is switched
+/// off): a tween per phase drives every edge of that phase, so an outline makes no tweens after
+/// its first and advances one tween a frame.
 class FbEffectLine : public Engine::Behaviour {
 public:
     /// Outline pieces that take the owner's colour.
@@ -40,8 +41,9 @@ private:
     Engine::Sequence MakeGlow();
     /// Masks closed at the start of their edges, glows out of sight there.
     void PlaceAtStart();
-    void AddPhase(Engine::Sequence& glow, float at, const std::vector<int>& growing,
-                  const std::vector<int>& shrinking, float growAlpha, float duration);
+    /// Phase `phase` of the loop at eased progress `p` (0 to 1): its growing edges open and
+    /// brighten, its shrinking edges close towards their end and fade.
+    void ApplyPhase(int phase, float p);
 
     Engine::Color _color = Engine::Color::white;
     Engine::Sequence _glow;
