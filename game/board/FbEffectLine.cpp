@@ -1,5 +1,6 @@
 #include "game/board/FbEffectLine.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "platform/reflect/Reflect.h"
@@ -68,57 +69,41 @@ void FbEffectLine::OnDisable() {
     _glow.Pause();
 }
 
-void FbEffectLine::PlaceAtStart() {
-    for (const auto& ref : _mask) {
-        if (Engine::SpriteMask* mask = ref.get()) {
-            Engine::Transform* transform = mask->transform();
-            transform->SetLocalScale(Engine::Vector3(0, kMaskScale, kMaskScale));
-            SetLocalX(transform, kEdgeStart);
+void FbEffectLine::PlaceEdge(int edge, float maskScaleX, float maskX, float glowAlpha, float glowX) {
+    if (edge < static_cast<int>(_mask.size())) {
+        if (Engine::SpriteMask* mask = _mask[edge].get()) {
+            mask->transform()->SetLocalScale(Engine::Vector3(maskScaleX, kMaskScale, kMaskScale));
+            SetLocalX(mask->transform(), maskX);
         }
     }
-    for (const auto& ref : _glowing) {
-        if (Engine::SpriteRenderer* glow = ref.get()) {
-            glow->color.a = 0;
-            SetLocalX(glow->transform(), kEdgeStart);
+    if (edge < static_cast<int>(_glowing.size())) {
+        if (Engine::SpriteRenderer* glow = _glowing[edge].get()) {
+            glow->color.a = glowAlpha;
+            SetLocalX(glow->transform(), glowX);
         }
+    }
+}
+
+void FbEffectLine::PlaceAtStart() {
+    const int edges = static_cast<int>(std::max(_mask.size(), _glowing.size()));
+    for (int edge = 0; edge < edges; ++edge) {
+        PlaceEdge(edge, 0, kEdgeStart, 0, kEdgeStart);
     }
 }
 
 void FbEffectLine::ApplyPhase(int phase, float p) {
     const Phase& step = kPhases[phase];
     for (int edge : step.growing) {
-        if (edge < 0) {
-            continue;
-        }
-        if (edge < static_cast<int>(_mask.size())) {
-            if (Engine::SpriteMask* mask = _mask[edge].get()) {
-                mask->transform()->SetLocalScale(
-                    Engine::Vector3(Lerp(0, kMaskScale, p), kMaskScale, kMaskScale));
-                SetLocalX(mask->transform(), Lerp(kEdgeStart, kMaskMiddle, p));
-            }
-        }
-        if (edge < static_cast<int>(_glowing.size())) {
-            if (Engine::SpriteRenderer* glow = _glowing[edge].get()) {
-                glow->color.a = Lerp(0, step.growAlpha, p);
-                SetLocalX(glow->transform(), Lerp(kEdgeStart, kEdgeEnd, p));
-            }
+        if (edge >= 0) {
+            PlaceEdge(edge, Lerp(0, kMaskScale, p), Lerp(kEdgeStart, kMaskMiddle, p),
+                      Lerp(0, step.growAlpha, p), Lerp(kEdgeStart, kEdgeEnd, p));
         }
     }
     for (int edge : step.shrinking) {
-        if (edge < 0) {
-            continue;
-        }
-        if (edge < static_cast<int>(_mask.size())) {
-            if (Engine::SpriteMask* mask = _mask[edge].get()) {
-                mask->transform()->SetLocalScale(
-                    Engine::Vector3(Lerp(kMaskScale, 0, p), kMaskScale, kMaskScale));
-                SetLocalX(mask->transform(), Lerp(kMaskMiddle, kEdgeEnd, p));
-            }
-        }
-        if (edge < static_cast<int>(_glowing.size())) {
-            if (Engine::SpriteRenderer* glow = _glowing[edge].get()) {
-                glow->color.a = Lerp(step.shrinkAlpha, 0, p);
-            }
+        if (edge >= 0) {
+            // The glow stays at the end of its edge, where it grew to, while it fades.
+            PlaceEdge(edge, Lerp(kMaskScale, 0, p), Lerp(kMaskMiddle, kEdgeEnd, p),
+                      Lerp(step.shrinkAlpha, 0, p), kEdgeEnd);
         }
     }
 }

@@ -39,6 +39,8 @@ private:
     void OnDisable() override;
     /// The glow's loop: every edge back at its start, then three phases of growing and shrinking.
     Engine::Sequence MakeGlow();
+    /// Edge `edge`'s mask (its width and place along the edge) and glow (alpha and place).
+    void PlaceEdge(int edge, float maskScaleX, float maskX, float glowAlpha, float glowX);
     /// Masks closed at the start of their edges, glows out of sight there.
     void PlaceAtStart();
     /// Phase `phase` of the loop at eased progress `p` (0 to 1): its growing edges open and
