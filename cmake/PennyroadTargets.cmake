@@ -18,6 +18,16 @@ if(PENNYROAD_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(pennyroad_options INTERFACE -fsanitize=address,undefined)
 endif()
+# ThreadSanitizer cannot share a build with AddressSanitizer; it gets a build folder of its own.
+if(PENNYROAD_TSAN)
+  if(PENNYROAD_SANITIZE OR PENNYROAD_FUZZ)
+    message(FATAL_ERROR "PENNYROAD_TSAN cannot be combined with PENNYROAD_SANITIZE or PENNYROAD_FUZZ")
+  endif()
+  # -Wno-tsan: GCC warns that ThreadSanitizer does not model the fences Boost.Asio puts round its
+  # handlers; the handlers' queues are also guarded by locks, which it does see.
+  target_compile_options(pennyroad_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
+  target_link_options(pennyroad_options INTERFACE -fsanitize=thread)
+endif()
 # Fuzzing: every layer gets libFuzzer's coverage instrumentation and the sanitizers; only the
 # fuzz targets themselves link libFuzzer's main (fuzz/CMakeLists.txt). clang 14 cannot emit
 # coroutines with both coverage and the function-type check ("Cannot represent a difference across

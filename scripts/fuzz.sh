@@ -47,8 +47,9 @@ for source in "$root"/fuzz/*Fuzz.cpp; do
   echo "== $name: ${seconds}s over $seeds"
   log="$build/artifacts/$name.log"
   # PENNYROAD_AUDIO=null: nothing here should touch a sound device. Leaks inside libraries are
-  # listed in fuzz/lsan.supp.
-  if ! PENNYROAD_AUDIO=null LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp" "$build/fuzz/$name" "$work" "$seeds" \
+  # listed in fuzz/lsan.supp; which of them matched is not printed after every input's leak check.
+  if ! PENNYROAD_AUDIO=null LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp:print_suppressions=0" \
+      "$build/fuzz/$name" "$work" "$seeds" \
       -max_total_time="$seconds" -max_len="$(max_len "$name")" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$artifacts" -print_final_stats=1 >"$log" 2>&1; then
     tail -n 60 "$log"

@@ -12,7 +12,7 @@ packages=(
   # maths, text, reflection, command line
   libglm-dev libutf8proc-dev libboost1.81-dev libcli11-dev
   # window, GL, physics, audio, fonts, images
-  libsdl2-dev libepoxy-dev libbullet-dev libopenal-dev libsndfile1-dev libasound2-dev
+  libsdl2-dev libepoxy-dev libbullet-dev libopenal-dev libsndfile1-dev libmpg123-dev libasound2-dev
   libfreetype-dev fonts-nanum libstb-dev
   # software GL for offscreen rendering, a virtual display for window tests, and a mouse on it
   # (bench/window-pacing clicks the roll button)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <curl/curl.h>
 #include <netinet/in.h>
@@ -141,18 +142,15 @@ void Report(benchmark::State& state, double rps) {
     }
 }
 
-/// The wrk figures take seconds and need wrk and nginx: they run when bench/listener-vs-nginx asks.
-bool WrkRequested(benchmark::State& state) {
+/// The wrk figures take seconds and need wrk and nginx: they exist only when
+/// bench/listener-vs-nginx asks for them, so other runs neither list them nor report them as
+/// failed.
+bool WrkRequested() {
     const char* flag = std::getenv("PENNYROAD_BENCH_WRK");
-    if (flag != nullptr && std::string(flag) == "1")
-        return true;
-    state.SkipWithError("run by bench/listener-vs-nginx (PENNYROAD_BENCH_WRK=1)");
-    return false;
+    return flag != nullptr && std::string(flag) == "1";
 }
 
 void RunListenerUnderWrk(benchmark::State& state, bool onIoThreads) {
-    if (!WrkRequested(state))
-        return;
     LogConsole::SetStandardErrorEnabled(false);
     auto listener = StartOkListener(onIoThreads);
     if (!listener)
@@ -167,18 +165,14 @@ void RunListenerUnderWrk(benchmark::State& state, bool onIoThreads) {
 void WebListener_Wrk(benchmark::State& state) {
     RunListenerUnderWrk(state, true);
 }
-BENCHMARK(WebListener_Wrk)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 // The same with the handler on the shared pool (the default, for handlers that may block): the
 // cost of one thread hand-off per request, shown beside the others.
 void WebListener_WrkPool(benchmark::State& state) {
     RunListenerUnderWrk(state, false);
 }
-BENCHMARK(WebListener_WrkPool)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 void WebListener_Wrk_Reference(benchmark::State& state) {
-    if (!WrkRequested(state))
-        return;
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("pennyroad-nginx-" + std::to_string(::getpid()));
     fs::create_directories(dir / "tmp");
@@ -224,7 +218,19 @@ void WebListener_Wrk_Reference(benchmark::State& state) {
         return state.SkipWithError("wrk against nginx failed");
     Report(state, rps);
 }
-BENCHMARK(WebListener_Wrk_Reference)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
+
+[[maybe_unused]] const bool kWrkRegistered = [] {
+    if (!WrkRequested()) {
+        return false;
+    }
+    for (const auto& [name, run] : {std::pair{"WebListener_Wrk", &WebListener_Wrk},
+                                    std::pair{"WebListener_WrkPool", &WebListener_WrkPool},
+                                    std::pair{"WebListener_Wrk_Reference", &WebListener_Wrk_Reference}}) {
+        benchmark::RegisterBenchmark(name, run)->UseManualTime()->Iterations(1)->Unit(
+            benchmark::kMicrosecond);
+    }
+    return true;
+}();
 
 }  // namespace
 }  // namespace Engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,19 +16,22 @@ struct LogLine {
     bool operator==(const LogLine&) const = default;
 };
 
-/// Keeps every line it receives, exactly as written; tests assert on it.
+/// Keeps every line it receives, exactly as written; tests assert on it. Worker and io threads
+/// log too, so a test may read while another thread writes: every access takes the sink's lock,
+/// and the readers answer with copies.
 class CaptureLogSink final : public LogSink {
 public:
     void Write(LogLevel level, std::string_view text) override;
 
-    const std::vector<LogLine>& Lines() const { return lines_; }
+    std::vector<LogLine> Lines() const;
     /// Lines of one level only, in the order written.
     std::vector<std::string> Texts(LogLevel level) const;
     /// Number of lines of `level` whose text equals `text` exactly.
     int Count(LogLevel level, std::string_view text) const;
-    void Clear() { lines_.clear(); }
+    void Clear();
 
 private:
+    mutable std::mutex mutex_;
     std::vector<LogLine> lines_;
 };
 

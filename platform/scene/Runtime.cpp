@@ -678,6 +678,16 @@ __attribute__((optimize("no-devirtualize-speculatively"))) void Runtime::RunPass
                         break;
                     }
                     i += 8;
+                    // A long idle run (a match has thousands of UI behaviours between the few with
+                    // a fixed step) is crossed 32 at a look.
+                    while (i + 32 <= count) {
+                        std::uint64_t words[4];
+                        std::memcpy(words, passes_.data() + i, sizeof words);
+                        if ((words[0] | words[1] | words[2] | words[3]) & anyOfEight) {
+                            break;
+                        }
+                        i += 32;
+                    }
                 }
                 if (i >= count) {
                     break;

@@ -121,10 +121,12 @@ TEST_F(GameConnectTest, ADefiniteRefusalIsNotRetried) {
     }
     for (const int status : {408, 429}) {
         SCOPED_TRACE(status);
+        // A fresh session each time: the last status's retries would otherwise still be posting.
+        RestartSession();
         server.SetAnswer("game/over", status, "{}");
         const std::size_t before = server.Requests("game/over").size();
         Post();
-        ASSERT_TRUE(RunUntil([&] { return server.Requests("game/over").size() == before + 2; }, 1.0));
+        ASSERT_TRUE(RunUntil([&] { return server.Requests("game/over").size() >= before + 2; }, 1.0));
     }
 }
 

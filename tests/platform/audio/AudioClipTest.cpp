@@ -117,3 +117,27 @@ TEST(AudioClipMade, RejectsImpossibleShapes) {
 }
 
 }  // namespace
+
+// MP3 frames whose side information is garbage: the decoder library complains about each one.
+TEST(AudioDecoderMp3, DamagedFramesAreRefusedOrSkippedWithoutAWordOnStandardError) {
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t noise = 3;
+    for (int frame = 0; frame < 50; ++frame) {
+        // MPEG-1 layer III, 128 kbit/s, 44.1 kHz: 417 bytes a frame.
+        for (const std::uint8_t header : {0xFF, 0xFB, 0x90, 0x64}) {
+            bytes.push_back(header);
+        }
+        for (int i = 0; i < 413; ++i) {
+            noise = noise * 1664525u + 1013904223u;
+            bytes.push_back(static_cast<std::uint8_t>(noise >> 24));
+        }
+    }
+    testing::internal::CaptureStderr();
+    try {
+        const AudioDecoder::Result sound = AudioDecoder::Decode(bytes, "Damaged.mp3");
+        EXPECT_EQ(sound.samples.size() % static_cast<std::size_t>(sound.channels), 0u);
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("Damaged.mp3"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}

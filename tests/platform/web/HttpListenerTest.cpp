@@ -918,6 +918,7 @@ TEST(HttpListenerTest, ALastingShortageOfDescriptorsIsAnsweredWith503ThroughASpa
 TEST(HttpListenerTest, StopsCleanlyWithRequestsInFlight) {
     std::atomic<bool> entered{false};
     std::atomic<bool> release{false};
+    std::atomic<bool> answered{false};
     std::shared_ptr<HttpListenerContext> kept;
     std::mutex mutex;
     auto listener = WebTest::StartListener([&](const std::shared_ptr<HttpListenerContext>& context) {
@@ -930,6 +931,7 @@ TEST(HttpListenerTest, StopsCleanlyWithRequestsInFlight) {
             std::this_thread::sleep_for(1ms);
         context->Response().Write("late");
         context->Response().Close();
+        answered = true;
     });
     RawClient client(listener->Port());
     client.Send("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
@@ -939,7 +941,11 @@ TEST(HttpListenerTest, StopsCleanlyWithRequestsInFlight) {
     listener.reset();  // the handler is still running on a worker
     EXPECT_TRUE(client.ServerClosed());
     release = true;
-    std::this_thread::sleep_for(20ms);
+    // The handler finishes on its worker; under a slow build (ThreadSanitizer) that takes a while,
+    // and it must not outlive this test's variables.
+    for (int i = 0; i < 5000 && !answered; ++i)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(answered);
     std::lock_guard lock(mutex);
     EXPECT_TRUE(kept->Response().IsClosed()) << "the late answer went nowhere, without harm";
     kept.reset();
