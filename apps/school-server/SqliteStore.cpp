@@ -33,7 +33,7 @@ class SqliteStore::Transaction {
 public:
     enum class Kind { Read, Write };
     Transaction(SqliteStore& store, Kind kind) : store_(store) {
-        store_.Execute(kind == Kind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+        store_.Execute(kind == Kind::Write ? StoreSql::kSqliteBeginWrite.data() : "BEGIN");
     }
     ~Transaction() {
         if (!committed_)
