@@ -10,16 +10,17 @@ namespace SchoolServer {
 
 namespace {
 
-std::optional<Store::Pupil> ReadPupil(const PostgresResult& rows) {
-    if (rows.Rows() == 0)
+/// The pupil in `row` of a result of the pupils' columns; none past the last row.
+std::optional<Store::Pupil> ReadPupil(const PostgresResult& rows, int row = 0) {
+    if (row >= rows.Rows())
         return std::nullopt;
     Store::Pupil pupil;
-    pupil.userNo = rows.Integer(0, 0);
-    pupil.uuid = rows.Text(0, 1);
-    pupil.loginId = rows.Text(0, 2);
-    pupil.passwordHash = rows.Text(0, 3);
-    pupil.guest = rows.Integer(0, 4) != 0;
-    pupil.locked = rows.Integer(0, 5) != 0;
+    pupil.userNo = rows.Integer(row, 0);
+    pupil.uuid = rows.Text(row, 1);
+    pupil.loginId = rows.Text(row, 2);
+    pupil.passwordHash = rows.Text(row, 3);
+    pupil.guest = rows.Integer(row, 4) != 0;
+    pupil.locked = rows.Integer(row, 5) != 0;
     return pupil;
 }
 
@@ -150,6 +151,15 @@ std::optional<Store::Pupil> PostgresStore::PupilByLogin(const std::string& login
 std::optional<Store::Pupil> PostgresStore::PupilByUserNo(std::int64_t userNo) {
     Lease connection(*this);
     return ReadPupil(connection->Run(StoreSql::kSelectPupilByUserNo, {userNo}));
+}
+
+std::vector<Store::Pupil> PostgresStore::Pupils() {
+    Lease connection(*this);
+    const PostgresResult rows = connection->Run(StoreSql::kSelectPupils);
+    std::vector<Pupil> pupils;
+    for (int row = 0; row < rows.Rows(); ++row)
+        pupils.push_back(*ReadPupil(rows, row));
+    return pupils;
 }
 
 Store::Pupil PostgresStore::AddPupil(const Pupil& pupil) {

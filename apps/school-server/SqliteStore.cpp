@@ -134,6 +134,15 @@ std::optional<Store::Pupil> SqliteStore::PupilByUserNo(std::int64_t userNo) {
     return ReadPupil(query);
 }
 
+std::vector<Store::Pupil> SqliteStore::Pupils() {
+    std::lock_guard lock(mutex_);
+    SqliteStatement query(db_, StoreSql::kSelectPupils);
+    std::vector<Pupil> pupils;
+    while (std::optional<Pupil> pupil = ReadPupil(query))
+        pupils.push_back(std::move(*pupil));
+    return pupils;
+}
+
 Store::Pupil SqliteStore::AddPupil(const Pupil& pupil) {
     std::lock_guard lock(mutex_);
     Transaction transaction(*this, Transaction::Kind::Write);

@@ -78,6 +78,8 @@ struct StoreSql {
         "SELECT user_no, uuid, login_id, password_hash, is_guest, is_locked FROM pupils WHERE login_id = $1";
     static constexpr std::string_view kSelectPupilByUserNo =
         "SELECT user_no, uuid, login_id, password_hash, is_guest, is_locked FROM pupils WHERE user_no = $1";
+    static constexpr std::string_view kSelectPupils =
+        "SELECT user_no, uuid, login_id, password_hash, is_guest, is_locked FROM pupils ORDER BY user_no";
     static constexpr std::string_view kCountPupilsWithUuidOrLogin =
         "SELECT COUNT(*) FROM pupils WHERE uuid = $1 OR login_id = $2";
     static constexpr std::string_view kSelectNextUserNo = "SELECT COALESCE(MAX(user_no), 0) + 1 FROM pupils";

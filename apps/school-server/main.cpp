@@ -3,9 +3,12 @@
 // a pupil, set the shutdown period, read back what the game posted).
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +16,7 @@
 #include <CLI/CLI.hpp>
 #include <pthread.h>
 
+#include "apps/school-server/DemoClass.h"
 #include "apps/school-server/FaultSwitch.h"
 #include "apps/school-server/FormReader.h"
 #include "apps/school-server/HexText.h"
@@ -36,6 +40,41 @@ std::string NewUuid() {
     hex[16] = "89ab"[std::stoi(hex.substr(16, 1), nullptr, 16) & 3];
     return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) +
            "-" + hex.substr(20);
+}
+
+/// The one line of a file that holds a secret (its line end dropped); none when the file cannot be
+/// read or is not one line of 1 to 256 bytes of text. Never says what the file holds.
+std::optional<std::string> ReadSecretLine(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof())
+        return std::nullopt;
+    if (text.ends_with('\n'))
+        text.pop_back();
+    if (text.ends_with('\r'))
+        text.pop_back();
+    if (text.empty() || !SchoolServer::FormReader::IsCleanText(text, 256))
+        return std::nullopt;
+    return text;
+}
+
+/// "+09:00" or "-05:30" as minutes east of UTC; none for anything else or beyond 14 hours.
+std::optional<int> ParseUtcOffset(const std::string& text) {
+    if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || text[3] != ':' ||
+        !SchoolServer::Timestamp::IsTimeOfDay(text.substr(1)))
+        return std::nullopt;
+    const int minutes = std::stoi(text.substr(1, 2)) * 60 + std::stoi(text.substr(4, 2));
+    if (minutes > 14 * 60)
+        return std::nullopt;
+    return text[0] == '-' ? -minutes : minutes;
+}
+
+/// This machine's time zone's offset now.
+int LocalUtcOffsetMinutes() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return static_cast<int>(local.tm_gmtoff / 60);
 }
 
 /// Runs the server until SIGINT or SIGTERM.
@@ -111,6 +150,21 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     std::string token;
     serve->add_option("--control-token", token, "Token of the control endpoint (else a random one, printed)");
+    std::string teacherPasswordFile;
+    serve
+        ->add_option(
+            "--teacher-password-file", teacherPasswordFile,
+            "File whose one line is the teacher's password for the page /teacher (else the page is off)")
+        ->check(CLI::ExistingFile);
+    std::string utcOffset;
+    serve->add_option(
+        "--utc-offset", utcOffset,
+        "The school's UTC offset, +HH:MM, where the teacher page's days begin (else this machine's)");
+
+    CLI::App* demoClass = app.add_subcommand(
+        "demo-class",
+        "Fill an empty database with a made-up class and a week of play, to try the teacher page");
+    db.AddOptions(demoClass);
 
     CLI::App* addPupil =
         app.add_subcommand("add-pupil", "Add a pupil's account; prints its uuid and user number");
@@ -161,9 +215,27 @@ int main(int argc, char** argv) {
             if (tokenGiven && (token.empty() || !SchoolServer::FormReader::IsCleanText(token, 256)))
                 return refuse("--control-token must be 1 to 256 bytes of text");
             options.controlToken = tokenGiven ? token : SchoolServer::HexText::Random(16);
+            if (!teacherPasswordFile.empty()) {
+                const std::optional<std::string> teacherPassword = ReadSecretLine(teacherPasswordFile);
+                if (!teacherPassword)
+                    return refuse("--teacher-password-file must hold one line of 1 to 256 bytes of text");
+                options.teacher.password = *teacherPassword;
+            }
+            const std::optional<int> offset =
+                utcOffset.empty() ? LocalUtcOffsetMinutes() : ParseUtcOffset(utcOffset);
+            if (!offset)
+                return refuse("--utc-offset must be +HH:MM or -HH:MM, within 14 hours");
+            options.teacher.utcOffsetMinutes = *offset;
             // A connection for each of the workers that answer requests.
             const std::unique_ptr<Store> store = db.Open(Engine::ThreadPool::Shared().ThreadCount());
             return Serve(*store, options, tokenGiven);
+        }
+        if (demoClass->parsed()) {
+            const int added = SchoolServer::DemoClass::Fill(*db.Open());
+            std::cout << "demo class: " << added
+                      << " pupils with a week of play; their password: " << SchoolServer::DemoClass::kPassword
+                      << "\n";
+            return 0;
         }
         if (addPupil->parsed()) {
             if (pupil.uuid.empty())

@@ -267,6 +267,22 @@ TEST(SchoolServerCommandLineTest, RefusesWhatItCannotServe) {
     EXPECT_NE(ReadFile(errors).find("give the database as --db FILE or --postgres CONNECTION"),
               std::string::npos);
     EXPECT_EQ(ReadFile(errors).find(secret), std::string::npos) << ReadFile(errors);
+
+    // The teacher's password comes from a file of one line, and is never shown.
+    const auto empty = folder.path() / "empty-password";
+    const auto twoLines = folder.path() / "two-lines";
+    std::ofstream(empty).close();
+    std::ofstream(twoLines) << "a-teacher-secret\nsecond line\n";
+    for (const auto& file : {empty, twoLines})
+        EXPECT_EQ(RunCommand({"serve", "--db", db, "--teacher-password-file", file.string()}, errors).first,
+                  2);
+    EXPECT_EQ(ReadFile(errors).find("a-teacher-secret"), std::string::npos);
+    for (const char* offset : {"+9", "+09:60", "+15:00", "09:00"})
+        EXPECT_EQ(RunCommand({"serve", "--db", db, "--utc-offset", offset}, errors).first, 2) << offset;
+
+    EXPECT_EQ(RunCommand({"demo-class", "--db", db}, errors).first, 0);
+    EXPECT_EQ(RunCommand({"demo-class", "--db", db}, errors).first, 1)
+        << "only into a database without pupils";
 }
 
 }  // namespace

@@ -59,6 +59,10 @@ TEST_P(StoreTest, KeepsEverythingAcrossOpens) {
     EXPECT_EQ(store->PupilByLogin("lee")->uuid, "u-lee");
     EXPECT_EQ(store->PupilByUuid("u-kim")->loginId, "kim");
     EXPECT_EQ(store->PupilByUserNo(2)->loginId, "lee");
+    std::vector<std::string> logins;
+    for (const Store::Pupil& pupil : store->Pupils())
+        logins.push_back(pupil.loginId);
+    EXPECT_EQ(logins, (std::vector<std::string>{"kim", "lee", "park"})) << "every pupil, by user number";
     EXPECT_EQ(store->PupilByLogin("' OR '1'='1"), std::nullopt) << "values are bound, never SQL";
     EXPECT_EQ(store->Shutdown()->start, "21:00");
     const Store::PupilRecords records = store->Records(1);
