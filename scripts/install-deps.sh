@@ -24,6 +24,8 @@ packages=(
   # formats, web, storage
   nlohmann-json3-dev libpugixml-dev libzip-dev libcurl4-openssl-dev libssl-dev openssl
   libsqlite3-dev sqlite3
+  # the school server's PostgreSQL store (libpq) and the server its tests and benchmark start
+  libpq-dev postgresql
   # the listener benchmark's reference server and load generator
   nginx-light wrk
   # fuzzing

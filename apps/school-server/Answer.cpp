@@ -7,7 +7,9 @@ namespace SchoolServer {
 Answer Answer::Json(const nlohmann::ordered_json& body) {
     // The path and the texts may carry bytes that are not UTF-8 (they come from the request):
     // replaced, so that writing the answer can never fail.
-    return Answer{200, body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)};
+    Answer answer;
+    answer.body = body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return answer;
 }
 
 Answer Answer::Error(int status, std::string_view error, std::string_view path) {

@@ -2,15 +2,19 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace SchoolServer {
 
-/// One HTTP answer of the server: a status and a JSON body.
+/// One HTTP answer of the server: a status and a body, JSON unless it says otherwise.
 struct Answer {
     int status = 200;
     std::string body;
+    std::string contentType = "application/json";              ///< its text is UTF-8
+    std::vector<std::pair<std::string, std::string>> headers;  ///< further headers
 
     /// 200 with `body` as compact JSON.
     static Answer Json(const nlohmann::ordered_json& body);

@@ -1,25 +1,11 @@
 #include "apps/school-server/ControlEndpoint.h"
 
-#include <array>
 #include <optional>
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-
 #include "apps/school-server/FormReader.h"
+#include "apps/school-server/SecretMatch.h"
 
 namespace SchoolServer {
-
-namespace {
-
-std::array<unsigned char, 32> Digest(std::string_view text) {
-    std::array<unsigned char, 32> digest{};
-    unsigned int size = 0;
-    EVP_Digest(text.data(), text.size(), digest.data(), &size, EVP_sha256(), nullptr);
-    return digest;
-}
-
-}  // namespace
 
 bool ControlEndpoint::IsLoopback(std::string_view address) {
     if (address == "::1")
@@ -27,12 +13,6 @@ bool ControlEndpoint::IsLoopback(std::string_view address) {
     // Dotted IPv4 whose first part is 127; the listener gives IPv4-mapped IPv6 as plain IPv4.
     return address.substr(0, 4) == "127." &&
            address.find_first_not_of("0123456789.") == std::string_view::npos;
-}
-
-bool ControlEndpoint::TokensMatch(std::string_view given, std::string_view expected) {
-    const auto a = Digest(given);
-    const auto b = Digest(expected);
-    return !expected.empty() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 Answer ControlEndpoint::Handle(std::string_view remoteAddress, std::string_view method,
@@ -46,7 +26,7 @@ Answer ControlEndpoint::Handle(std::string_view remoteAddress, std::string_view 
     const std::string modeText = form.Text("mode", 32);
     if (!form.Ok())
         return Answer::Error(400, form.Error(), kPath);
-    if (!TokensMatch(token, token_))
+    if (!SecretsMatch(token, token_))
         return Answer::Error(403, "wrong control token", kPath);
     const std::optional<FaultSwitch::Mode> mode = FaultSwitch::Parse(modeText);
     if (!mode)

@@ -23,8 +23,6 @@ public:
 
     /// 127.0.0.0/8 or ::1.
     static bool IsLoopback(std::string_view address);
-    /// Compares digests of the two, so the time taken tells nothing of the token, not even its length.
-    static bool TokensMatch(std::string_view given, std::string_view expected);
 
 private:
     FaultSwitch& faults_;

@@ -43,8 +43,10 @@ std::string LoggedPath(const std::string& path) {
 void Send(const Context& context, const Answer& answer) {
     Engine::HttpListenerResponse& response = context->Response();
     response.SetStatusCode(answer.status);
-    response.SetContentType("application/json");
+    response.SetContentType(answer.contentType);
     response.SetContentEncoding("utf-8");
+    for (const auto& [name, value] : answer.headers)
+        response.AddHeader(name, value);
     response.Write(answer.body);
     response.Close();
 }
@@ -53,7 +55,10 @@ void Send(const Context& context, const Answer& answer) {
 
 struct SchoolHttpServer::Core {
     Core(Store& store, Options options)
-        : options(std::move(options)), api(store), control(faults, this->options.controlToken) {
+        : options(std::move(options)),
+          api(store),
+          control(faults, this->options.controlToken),
+          teacher(store, this->options.teacher) {
         faults.Set(this->options.fault);
     }
 
@@ -61,6 +66,7 @@ struct SchoolHttpServer::Core {
     FaultSwitch faults;
     SchoolApi api;
     ControlEndpoint control;
+    TeacherPage teacher;
     std::unique_ptr<Engine::HttpListener> listener;
     DelayedWork* delayed = nullptr;  // the server's; used only by requests in flight
 
@@ -126,6 +132,13 @@ struct SchoolHttpServer::Core {
         if (request.Path() == ControlEndpoint::kPath) {
             const Answer answer =
                 control.Handle(request.RemoteEndPoint().address, request.HttpMethod(), request.Body());
+            Log(context, std::to_string(answer.status), start, {});
+            return Send(context, answer);
+        }
+        // The faults are the game's to meet, not the teacher's.
+        if (request.Path() == TeacherPage::kPath) {
+            const Answer answer =
+                teacher.Handle(request.HttpMethod(), request.Headers().Get("Authorization"));
             Log(context, std::to_string(answer.status), start, {});
             return Send(context, answer);
         }

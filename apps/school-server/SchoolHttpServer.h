@@ -5,6 +5,7 @@
 
 #include "apps/school-server/FaultSwitch.h"
 #include "apps/school-server/Store.h"
+#include "apps/school-server/TeacherPage.h"
 
 namespace SchoolServer {
 
@@ -12,8 +13,8 @@ class DelayedWork;
 
 /// The school server on the engine's HTTP listener: the six endpoints (SchoolApi) under any
 /// path ending in "/api/<endpoint>", the control endpoint (ControlEndpoint) that switches the
-/// faults, HTTP or HTTPS, one log line per request (method, path, status, time; no form field,
-/// so no password or token, ever reaches the log).
+/// faults, the teacher's page (TeacherPage), HTTP or HTTPS, one log line per request (method,
+/// path, status, time; no form field or header, so no password or token, ever reaches the log).
 class SchoolHttpServer {
 public:
     struct Options {
@@ -23,8 +24,9 @@ public:
         bool https = false;
         std::string certificateFile;  ///< PEM, for https
         std::string privateKeyFile;
-        std::string controlToken;  ///< must not be empty
-        FaultSwitch::Mode fault;   ///< the fault from the start
+        std::string controlToken;      ///< must not be empty
+        FaultSwitch::Mode fault;       ///< the fault from the start
+        TeacherPage::Options teacher;  ///< off unless it has a password
     };
     /// The largest request body taken: a star document of SchoolApi::kMostStarDataBytes,
     /// percent-encoded, and the other fields.

@@ -33,7 +33,7 @@ class SqliteStore::Transaction {
 public:
     enum class Kind { Read, Write };
     Transaction(SqliteStore& store, Kind kind) : store_(store) {
-        store_.Execute(kind == Kind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+        store_.Execute(kind == Kind::Write ? StoreSql::kSqliteBeginWrite.data() : "BEGIN");
     }
     ~Transaction() {
         if (!committed_)
@@ -132,6 +132,15 @@ std::optional<Store::Pupil> SqliteStore::PupilByUserNo(std::int64_t userNo) {
     SqliteStatement query(db_, StoreSql::kSelectPupilByUserNo);
     query.Bind(1, userNo);
     return ReadPupil(query);
+}
+
+std::vector<Store::Pupil> SqliteStore::Pupils() {
+    std::lock_guard lock(mutex_);
+    SqliteStatement query(db_, StoreSql::kSelectPupils);
+    std::vector<Pupil> pupils;
+    while (std::optional<Pupil> pupil = ReadPupil(query))
+        pupils.push_back(std::move(*pupil));
+    return pupils;
 }
 
 Store::Pupil SqliteStore::AddPupil(const Pupil& pupil) {

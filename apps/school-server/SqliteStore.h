@@ -24,6 +24,7 @@ public:
     std::optional<Pupil> PupilByUuid(const std::string& uuid) override;
     std::optional<Pupil> PupilByLogin(const std::string& loginId) override;
     std::optional<Pupil> PupilByUserNo(std::int64_t userNo) override;
+    std::vector<Pupil> Pupils() override;
     Pupil AddPupil(const Pupil& pupil) override;
     std::optional<ShutdownPeriod> Shutdown() override;
     void SetShutdown(const std::optional<ShutdownPeriod>& period) override;

@@ -68,6 +68,8 @@ public:
     virtual std::optional<Pupil> PupilByUuid(const std::string& uuid) = 0;
     virtual std::optional<Pupil> PupilByLogin(const std::string& loginId) = 0;
     virtual std::optional<Pupil> PupilByUserNo(std::int64_t userNo) = 0;
+    /// Every pupil, by user number.
+    virtual std::vector<Pupil> Pupils() = 0;
     /// Gives the pupil the next user number; Error when the uuid or the login id is taken.
     virtual Pupil AddPupil(const Pupil& pupil) = 0;
 

@@ -9,7 +9,8 @@ namespace SchoolServer {
 /// both take: standard types, "$n" parameters (SQLite reads them as named parameters, which the
 /// SQLite store binds by name), ON CONFLICT for the idempotent inserts, no automatic keys (the
 /// user number is taken inside the inserting transaction) and times as ISO-8601 text made by the
-/// program. A store adds only what is its own (SQLite's pragmas, how it begins a transaction).
+/// program. A store adds only what is its own (SQLite's pragmas, how it begins a transaction, the
+/// locks below).
 struct StoreSql {
     /// Raised with every change of the tables below; a store refuses a database whose version it
     /// does not know, instead of writing rows that an older or newer program reads wrong.
@@ -53,6 +54,20 @@ struct StoreSql {
         " PRIMARY KEY (user_no, record_id))",
     };
 
+    // How a transaction that reads and then writes keeps other writers out: the one place where
+    // the two databases need statements of their own. SQLite takes the whole file's write lock as
+    // the transaction begins. PostgreSQL has no such begin; each such transaction takes, first,
+    // the lock of what it is about to read: the schema (an advisory lock of this program's own
+    // number, as two programs starting at once would both create the tables), the pupils' numbers
+    // (a table lock that lets readers and the other tables' writers through) or one pupil's stars
+    // (the pupil's row; NO KEY UPDATE, so the time logs' foreign-key checks are not held up).
+    static constexpr std::string_view kSqliteBeginWrite = "BEGIN IMMEDIATE";
+    static constexpr std::string_view kPostgresLockSchema = "SELECT pg_advisory_xact_lock(5617001)";
+    static constexpr std::string_view kPostgresLockPupilNumbers =
+        "LOCK TABLE pupils IN SHARE ROW EXCLUSIVE MODE";
+    static constexpr std::string_view kPostgresLockPupil =
+        "SELECT user_no FROM pupils WHERE user_no = $1 FOR NO KEY UPDATE";
+
     static constexpr std::string_view kSelectSchemaVersion = "SELECT version FROM schema_version";
     static constexpr std::string_view kInsertSchemaVersion =
         "INSERT INTO schema_version (version) VALUES ($1)";
@@ -63,6 +78,8 @@ struct StoreSql {
         "SELECT user_no, uuid, login_id, password_hash, is_guest, is_locked FROM pupils WHERE login_id = $1";
     static constexpr std::string_view kSelectPupilByUserNo =
         "SELECT user_no, uuid, login_id, password_hash, is_guest, is_locked FROM pupils WHERE user_no = $1";
+    static constexpr std::string_view kSelectPupils =
+        "SELECT user_no, uuid, login_id, password_hash, is_guest, is_locked FROM pupils ORDER BY user_no";
     static constexpr std::string_view kCountPupilsWithUuidOrLogin =
         "SELECT COUNT(*) FROM pupils WHERE uuid = $1 OR login_id = $2";
     static constexpr std::string_view kSelectNextUserNo = "SELECT COALESCE(MAX(user_no), 0) + 1 FROM pupils";

@@ -1,11 +1,14 @@
 // The stand-in school content server: serves the game's six school endpoints over HTTP or HTTPS
-// from a SQLite file, and the developer's commands on that file (add a pupil, set the shutdown
-// period, read back what the game posted).
+// from a SQLite file or a PostgreSQL database, and the developer's commands on that database (add
+// a pupil, set the shutdown period, read back what the game posted).
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,15 +16,18 @@
 #include <CLI/CLI.hpp>
 #include <pthread.h>
 
+#include "apps/school-server/DemoClass.h"
 #include "apps/school-server/FaultSwitch.h"
 #include "apps/school-server/FormReader.h"
 #include "apps/school-server/HexText.h"
 #include "apps/school-server/PasswordHash.h"
+#include "apps/school-server/PostgresStore.h"
 #include "apps/school-server/RecordsReport.h"
 #include "apps/school-server/SchoolApi.h"
 #include "apps/school-server/SchoolHttpServer.h"
 #include "apps/school-server/SqliteStore.h"
 #include "apps/school-server/Timestamp.h"
+#include "platform/tasks/ThreadPool.h"
 
 namespace {
 
@@ -34,6 +40,41 @@ std::string NewUuid() {
     hex[16] = "89ab"[std::stoi(hex.substr(16, 1), nullptr, 16) & 3];
     return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) +
            "-" + hex.substr(20);
+}
+
+/// The one line of a file that holds a secret (its line end dropped); none when the file cannot be
+/// read or is not one line of 1 to 256 bytes of text. Never says what the file holds.
+std::optional<std::string> ReadSecretLine(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof())
+        return std::nullopt;
+    if (text.ends_with('\n'))
+        text.pop_back();
+    if (text.ends_with('\r'))
+        text.pop_back();
+    if (text.empty() || !SchoolServer::FormReader::IsCleanText(text, 256))
+        return std::nullopt;
+    return text;
+}
+
+/// "+09:00" or "-05:30" as minutes east of UTC; none for anything else or beyond 14 hours.
+std::optional<int> ParseUtcOffset(const std::string& text) {
+    if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || text[3] != ':' ||
+        !SchoolServer::Timestamp::IsTimeOfDay(text.substr(1)))
+        return std::nullopt;
+    const int minutes = std::stoi(text.substr(1, 2)) * 60 + std::stoi(text.substr(4, 2));
+    if (minutes > 14 * 60)
+        return std::nullopt;
+    return text[0] == '-' ? -minutes : minutes;
+}
+
+/// This machine's time zone's offset now.
+int LocalUtcOffsetMinutes() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return static_cast<int>(local.tm_gmtoff / 60);
 }
 
 /// Runs the server until SIGINT or SIGTERM.
@@ -60,19 +101,40 @@ int Serve(Store& store, SchoolServer::SchoolHttpServer::Options options, bool to
     return 0;
 }
 
-std::unique_ptr<Store> OpenStore(const std::string& file) {
-    return SchoolServer::SqliteStore::Open(file);
-}
+/// Where the commands keep their data: a SQLite file (--db) or a PostgreSQL database (--postgres).
+struct StoreChoice {
+    std::string file;
+    std::string postgres;  // may hold a password: never printed
+
+    void AddOptions(CLI::App* command) {
+        command->add_option("--db", file, "SQLite database file (created when missing)");
+        command->add_option("--postgres", postgres,
+                            "PostgreSQL connection string (libpq's key=value pairs or a postgresql:// URI) "
+                            "instead of --db; a password is better kept in PGPASSFILE or ~/.pgpass");
+    }
+    /// Why the choice cannot be used; empty when it can.
+    std::string Problem() const {
+        if (file.empty() == postgres.empty())
+            return "give the database as --db FILE or --postgres CONNECTION (one of them)";
+        return {};
+    }
+    /// `connections`: how many operations may run side by side (PostgreSQL; SQLite runs one at a time).
+    std::unique_ptr<Store> Open(std::size_t connections = 1) const {
+        if (!postgres.empty())
+            return SchoolServer::PostgresStore::Open(postgres, connections);
+        return SchoolServer::SqliteStore::Open(file);
+    }
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Pennyroad's stand-in school content server"};
     app.require_subcommand(1);
-    std::string db;
+    StoreChoice db;
 
     CLI::App* serve = app.add_subcommand("serve", "Serve the school endpoints until SIGINT or SIGTERM");
-    serve->add_option("--db", db, "SQLite database file (created when missing)")->required();
+    db.AddOptions(serve);
     SchoolServer::SchoolHttpServer::Options options;
     serve->add_option("--port", options.port, "Port to listen on; 0 takes a free one (printed)")
         ->check(CLI::Range(0, 65535));
@@ -88,10 +150,25 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     std::string token;
     serve->add_option("--control-token", token, "Token of the control endpoint (else a random one, printed)");
+    std::string teacherPasswordFile;
+    serve
+        ->add_option(
+            "--teacher-password-file", teacherPasswordFile,
+            "File whose one line is the teacher's password for the page /teacher (else the page is off)")
+        ->check(CLI::ExistingFile);
+    std::string utcOffset;
+    serve->add_option(
+        "--utc-offset", utcOffset,
+        "The school's UTC offset, +HH:MM, where the teacher page's days begin (else this machine's)");
+
+    CLI::App* demoClass = app.add_subcommand(
+        "demo-class",
+        "Fill an empty database with a made-up class and a week of play, to try the teacher page");
+    db.AddOptions(demoClass);
 
     CLI::App* addPupil =
         app.add_subcommand("add-pupil", "Add a pupil's account; prints its uuid and user number");
-    addPupil->add_option("--db", db, "SQLite database file")->required();
+    db.AddOptions(addPupil);
     Store::Pupil pupil;
     std::string password;
     addPupil->add_option("--login", pupil.loginId, "Login id")->required();
@@ -101,16 +178,16 @@ int main(int argc, char** argv) {
     addPupil->add_flag("--locked", pupil.locked, "Locked: the login is refused");
 
     CLI::App* setShutdown = app.add_subcommand("set-shutdown", "Set the daily shutdown period");
-    setShutdown->add_option("--db", db, "SQLite database file")->required();
+    db.AddOptions(setShutdown);
     Store::ShutdownPeriod period;
     setShutdown->add_option("--start", period.start, "Start, HH:mm")->required();
     setShutdown->add_option("--end", period.end, "End, HH:mm")->required();
 
     CLI::App* clearShutdown = app.add_subcommand("clear-shutdown", "Remove the shutdown period");
-    clearShutdown->add_option("--db", db, "SQLite database file")->required();
+    db.AddOptions(clearShutdown);
 
     CLI::App* records = app.add_subcommand("records", "Print what the game posted for a pupil");
-    records->add_option("--db", db, "SQLite database file")->required();
+    db.AddOptions(records);
     std::string uuid;
     std::string login;
     CLI::Option* byUuid = records->add_option("--uuid", uuid, "The pupil's user id");
@@ -123,6 +200,8 @@ int main(int argc, char** argv) {
         std::cerr << "school-server: " << message << "\n";
         return 2;
     };
+    if (const std::string problem = db.Problem(); !problem.empty())
+        return refuse(problem);
     try {
         if (serve->parsed()) {
             const std::optional<SchoolServer::FaultSwitch::Mode> mode =
@@ -136,8 +215,27 @@ int main(int argc, char** argv) {
             if (tokenGiven && (token.empty() || !SchoolServer::FormReader::IsCleanText(token, 256)))
                 return refuse("--control-token must be 1 to 256 bytes of text");
             options.controlToken = tokenGiven ? token : SchoolServer::HexText::Random(16);
-            const std::unique_ptr<Store> store = OpenStore(db);
+            if (!teacherPasswordFile.empty()) {
+                const std::optional<std::string> teacherPassword = ReadSecretLine(teacherPasswordFile);
+                if (!teacherPassword)
+                    return refuse("--teacher-password-file must hold one line of 1 to 256 bytes of text");
+                options.teacher.password = *teacherPassword;
+            }
+            const std::optional<int> offset =
+                utcOffset.empty() ? LocalUtcOffsetMinutes() : ParseUtcOffset(utcOffset);
+            if (!offset)
+                return refuse("--utc-offset must be +HH:MM or -HH:MM, within 14 hours");
+            options.teacher.utcOffsetMinutes = *offset;
+            // A connection for each of the workers that answer requests.
+            const std::unique_ptr<Store> store = db.Open(Engine::ThreadPool::Shared().ThreadCount());
             return Serve(*store, options, tokenGiven);
+        }
+        if (demoClass->parsed()) {
+            const int added = SchoolServer::DemoClass::Fill(*db.Open());
+            std::cout << "demo class: " << added
+                      << " pupils with a week of play; their password: " << SchoolServer::DemoClass::kPassword
+                      << "\n";
+            return 0;
         }
         if (addPupil->parsed()) {
             if (pupil.uuid.empty())
@@ -151,7 +249,7 @@ int main(int argc, char** argv) {
                 !SchoolServer::FormReader::IsCleanText(password, SchoolServer::SchoolApi::kMostLoginBytes))
                 return refuse("--password must be 1 to 256 bytes of text");
             pupil.passwordHash = SchoolServer::PasswordHash::Make(password);
-            const Store::Pupil added = OpenStore(db)->AddPupil(pupil);
+            const Store::Pupil added = db.Open()->AddPupil(pupil);
             std::cout << "uuid: " << added.uuid << "\nuserNo: " << added.userNo << "\n";
             return 0;
         }
@@ -159,21 +257,21 @@ int main(int argc, char** argv) {
             if (!SchoolServer::Timestamp::IsTimeOfDay(period.start) ||
                 !SchoolServer::Timestamp::IsTimeOfDay(period.end))
                 return refuse("--start and --end must be times of day as HH:mm (00:00 to 23:59)");
-            OpenStore(db)->SetShutdown(period);
+            db.Open()->SetShutdown(period);
             std::cout << "shutdown period: " << period.start << " to " << period.end << "\n";
             return 0;
         }
         if (clearShutdown->parsed()) {
-            OpenStore(db)->SetShutdown(std::nullopt);
+            db.Open()->SetShutdown(std::nullopt);
             std::cout << "shutdown period: none\n";
             return 0;
         }
         if (records->parsed()) {
             if (uuid.empty() == login.empty())
                 return refuse("records needs --uuid or --login");
-            if (!std::filesystem::exists(db))
-                return refuse("no database '" + db + "'");
-            const std::unique_ptr<Store> store = OpenStore(db);
+            if (!db.file.empty() && !std::filesystem::exists(db.file))
+                return refuse("no database '" + db.file + "'");
+            const std::unique_ptr<Store> store = db.Open();
             const std::optional<Store::Pupil> found =
                 uuid.empty() ? store->PupilByLogin(login) : store->PupilByUuid(uuid);
             if (!found)

@@ -153,29 +153,37 @@ std::pair<int, std::string> RunCommand(const std::vector<std::string>& args,
     return {program.Wait(), out};
 }
 
-TEST(SchoolServerProgramTest, ServesOverHttpsFromItsCommandsAndReadsBackTheRecords) {
-    TempFolder folder;
-    const std::string db = (folder.path() / "school.db").string();
-    const auto errors = folder.path() / "stderr.txt";
+/// The program on each store: --db FILE or --postgres CONNECTION.
+class SchoolServerProgramTest : public ::testing::TestWithParam<StoreKind> {};
+
+TEST_P(SchoolServerProgramTest, ServesOverHttpsFromItsCommandsAndReadsBackTheRecords) {
+    const TestStore database(GetParam());
+    ASSERT_EQ(database.Problem(), "");
+    const std::string flag = database.ProgramOptions()[0];
+    // A connection string may hold a password (the test server trusts its local user and never
+    // asks for it); it is as secret as the pupil's.
+    const std::string connectionSecret = "a-connection-secret-for-no-log";
+    const std::string db = database.ProgramOptions()[1] +
+                           (GetParam() == StoreKind::Postgres ? " password=" + connectionSecret : "");
+    const auto errors = database.Folder() / "stderr.txt";
     const std::string password = "a-secret-for-no-log";
 
     const auto [added, addedText] =
-        RunCommand({"add-pupil", "--db", db, "--login", "kim", "--password", password}, errors);
+        RunCommand({"add-pupil", flag, db, "--login", "kim", "--password", password}, errors);
     ASSERT_EQ(added, 0) << ReadFile(errors);
     const std::size_t at = addedText.find("uuid: ");
     ASSERT_NE(at, std::string::npos) << addedText;
     const std::string uuid = addedText.substr(at + 6, addedText.find('\n', at) - at - 6);
     EXPECT_NE(addedText.find("userNo: 1\n"), std::string::npos) << addedText;
-    EXPECT_EQ(RunCommand({"set-shutdown", "--db", db, "--start", "21:00", "--end", "08:00"}, errors).first,
-              0);
-    EXPECT_EQ(RunCommand({"set-shutdown", "--db", db, "--start", "9:30", "--end", "08:00"}, errors).first, 2)
+    EXPECT_EQ(RunCommand({"set-shutdown", flag, db, "--start", "21:00", "--end", "08:00"}, errors).first, 0);
+    EXPECT_EQ(RunCommand({"set-shutdown", flag, db, "--start", "9:30", "--end", "08:00"}, errors).first, 2)
         << "a time that is not HH:mm";
-    EXPECT_NE(RunCommand({"add-pupil", "--db", db, "--login", "kim", "--password", "x"}, errors).first, 0)
+    EXPECT_NE(RunCommand({"add-pupil", flag, db, "--login", "kim", "--password", "x"}, errors).first, 0)
         << "the login id is taken";
 
     const TestCertificates& certs = TestCertificates::Get();
     auto server = std::make_unique<Program>(
-        std::vector<std::string>{"serve", "--db", db, "--port", "0", "--https", "--cert",
+        std::vector<std::string>{"serve", flag, db, "--port", "0", "--https", "--cert",
                                  certs.serverCert.string(), "--key", certs.serverKey.string()},
         errors);
     const std::string tokenLine = server->ReadLine();
@@ -216,7 +224,7 @@ TEST(SchoolServerProgramTest, ServesOverHttpsFromItsCommandsAndReadsBackTheRecor
     EXPECT_EQ(server->Wait(), 0) << "a clean stop on SIGTERM";
     server.reset();
 
-    const auto [shown, records] = RunCommand({"records", "--db", db, "--login", "kim"}, errors);
+    const auto [shown, records] = RunCommand({"records", flag, db, "--login", "kim"}, errors);
     EXPECT_EQ(shown, 0);
     EXPECT_NE(records.find("pupil 1: login kim, uuid " + uuid), std::string::npos) << records;
     EXPECT_NE(records.find("time logs: 1\n"), std::string::npos) << records;
@@ -224,15 +232,19 @@ TEST(SchoolServerProgramTest, ServesOverHttpsFromItsCommandsAndReadsBackTheRecor
         << "the dropped clear and its retry: " << records;
     EXPECT_NE(records.find("grade 0, stage 5, level 0"), std::string::npos) << records;
     EXPECT_NE(records.find("stars: {\"grade1\":{\"stage1\":[0,0,0,0,2,0]}}"), std::string::npos) << records;
-    EXPECT_EQ(RunCommand({"records", "--db", db, "--uuid", "nobody"}, errors).first, 2);
+    EXPECT_EQ(RunCommand({"records", flag, db, "--uuid", "nobody"}, errors).first, 2);
 
     const std::string log = ReadFile(errors);
     EXPECT_NE(log.find("POST /api/game/prog/save 200 stored, dropped"), std::string::npos) << log;
     EXPECT_EQ(log.find(password), std::string::npos) << "the password never reaches the log";
     EXPECT_EQ(log.find(token), std::string::npos) << "nor the control token";
+    EXPECT_EQ((log + addedText + records).find(connectionSecret), std::string::npos)
+        << "nor the connection string's password";
 }
 
-TEST(SchoolServerProgramTest, RefusesWhatItCannotServe) {
+INSTANTIATE_TEST_SUITE_P(Stores, SchoolServerProgramTest, kBothStores, StoreKindName);
+
+TEST(SchoolServerCommandLineTest, RefusesWhatItCannotServe) {
     TempFolder folder;
     const std::string db = (folder.path() / "school.db").string();
     const auto errors = folder.path() / "stderr.txt";
@@ -240,6 +252,37 @@ TEST(SchoolServerProgramTest, RefusesWhatItCannotServe) {
     EXPECT_EQ(RunCommand({"serve", "--db", db, "--https"}, errors).first, 2) << "no certificate";
     EXPECT_EQ(RunCommand({"serve", "--db", db, "--bind", "192.0.2.1"}, errors).first, 1);
     EXPECT_NE(ReadFile(errors).find("cannot bind to '192.0.2.1'"), std::string::npos) << ReadFile(errors);
+
+    EXPECT_EQ(RunCommand({"serve"}, errors).first, 2) << "no database";
+    EXPECT_EQ(RunCommand({"records", "--db", db, "--postgres", "host=/tmp", "--login", "kim"}, errors).first,
+              2)
+        << "two databases";
+    const std::string secret = "a-secret-of-no-server";
+    EXPECT_EQ(
+        RunCommand({"serve", "--postgres", "host=" + folder.path().string() + " password=" + secret}, errors)
+            .first,
+        1)
+        << "no PostgreSQL server there";
+    EXPECT_NE(ReadFile(errors).find("cannot connect to PostgreSQL"), std::string::npos) << ReadFile(errors);
+    EXPECT_NE(ReadFile(errors).find("give the database as --db FILE or --postgres CONNECTION"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile(errors).find(secret), std::string::npos) << ReadFile(errors);
+
+    // The teacher's password comes from a file of one line, and is never shown.
+    const auto empty = folder.path() / "empty-password";
+    const auto twoLines = folder.path() / "two-lines";
+    std::ofstream(empty).close();
+    std::ofstream(twoLines) << "a-teacher-secret\nsecond line\n";
+    for (const auto& file : {empty, twoLines})
+        EXPECT_EQ(RunCommand({"serve", "--db", db, "--teacher-password-file", file.string()}, errors).first,
+                  2);
+    EXPECT_EQ(ReadFile(errors).find("a-teacher-secret"), std::string::npos);
+    for (const char* offset : {"+9", "+09:60", "+15:00", "09:00"})
+        EXPECT_EQ(RunCommand({"serve", "--db", db, "--utc-offset", offset}, errors).first, 2) << offset;
+
+    EXPECT_EQ(RunCommand({"demo-class", "--db", db}, errors).first, 0);
+    EXPECT_EQ(RunCommand({"demo-class", "--db", db}, errors).first, 1)
+        << "only into a database without pupils";
 }
 
 }  // namespace

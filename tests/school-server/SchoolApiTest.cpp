@@ -20,8 +20,10 @@ Json Parsed(const char* text) {
     return Json::parse(text);
 }
 
-class SchoolApiTest : public SchoolServerFixture {
+/// The endpoints on each store: every answer comes from the store's rows.
+class SchoolApiTest : public SchoolServerFixture, public StoreParameterised {
 protected:
+    SchoolApiTest() : SchoolServerFixture(GetParam()) {}
     std::string KimNo() const { return std::to_string(kim_.userNo); }
     Fields StageClear(const std::string& recordId, const std::string& stage = "3") const {
         return {{"userNo", KimNo()}, {"gameNo", "6"}, {"grade", "0"},
@@ -32,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(SchoolApiTest, EachEndpointAnswersItsSuccessAndItsRefusals) {
+TEST_P(SchoolApiTest, EachEndpointAnswersItsSuccessAndItsRefusals) {
     const std::string unknown = "{\"code\":-1,\"error\":\"등록되지 않은 사용자입니다.\"}";
     const std::string wrongLogin = "{\"code\":-1,\"error\":\"아이디 또는 비밀번호가 올바르지 않습니다.\"}";
     struct Case {
@@ -145,7 +147,7 @@ TEST_F(SchoolApiTest, EachEndpointAnswersItsSuccessAndItsRefusals) {
     EXPECT_TRUE(RecordsOf(guest_).timeLogs.empty()) << "the mismatched time log is nobody's";
 }
 
-TEST_F(SchoolApiTest, TheShutdownPeriodIsInTheUserInfoAnswerWhileSet) {
+TEST_P(SchoolApiTest, TheShutdownPeriodIsInTheUserInfoAnswerWhileSet) {
     const auto period = [&]() -> std::optional<std::pair<std::string, std::string>> {
         const Reply reply = Post("game/userInfo", {{"gameNo", "6"}, {"uuid", kim_.uuid}});
         EXPECT_EQ(reply.json.value("code", 0), 1);
@@ -163,7 +165,7 @@ TEST_F(SchoolApiTest, TheShutdownPeriodIsInTheUserInfoAnswerWhileSet) {
     EXPECT_EQ(period(), std::nullopt);
 }
 
-TEST_F(SchoolApiTest, ARecordIdIsStoredOncePerPupil) {
+TEST_P(SchoolApiTest, ARecordIdIsStoredOncePerPupil) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         EXPECT_EQ(Post("game/prog/save", StageClear(kRecordA)).body, "{\"code\":1}")
             << "a retry is a success";
@@ -193,7 +195,7 @@ TEST_F(SchoolApiTest, ARecordIdIsStoredOncePerPupil) {
     EXPECT_EQ(RecordsOf(guest_).stageClears.size(), 1u);
 }
 
-TEST_F(SchoolApiTest, StarUploadsKeepTheHigherCountsAndEveryMember) {
+TEST_P(SchoolApiTest, StarUploadsKeepTheHigherCountsAndEveryMember) {
     Post("game/prog/detail/save",
          StarUpload("{\"grade1\":{\"stage1\":[3,0,1,0,0,0],\"stage9\":[2]},\"teacher\":{\"note\":\"a\"}}",
                     kRecordA));
@@ -209,7 +211,7 @@ TEST_F(SchoolApiTest, StarUploadsKeepTheHigherCountsAndEveryMember) {
         << "higher counts of both, the client's members as it sent them, the server's own kept";
 }
 
-TEST_F(SchoolApiTest, UploadsAtTheSameTimeKeepEachOthersStars) {
+TEST_P(SchoolApiTest, UploadsAtTheSameTimeKeepEachOthersStars) {
     // Each upload raises one level of its own; merged one after another, nothing is lost.
     std::vector<Engine::Task<Engine::HttpResponse>> sent;
     for (int level = 0; level < 6; ++level) {
@@ -259,7 +261,7 @@ TEST(StarDocumentTest, MergesCountByCount) {
     EXPECT_NE(StarDocument::Parse("{\"a\":[[[1]]]}"), std::nullopt);
 }
 
-TEST_F(SchoolApiTest, AMalformedRequestGets400AndStoresNothing) {
+TEST_P(SchoolApiTest, AMalformedRequestGets400AndStoresNothing) {
     const Fields userInfo = {{"gameNo", "6"}, {"uuid", kim_.uuid}};
     const auto with = [](Fields fields, const std::string& name, const std::string& value) {
         for (auto& [key, old] : fields) {
@@ -340,7 +342,7 @@ TEST_F(SchoolApiTest, AMalformedRequestGets400AndStoresNothing) {
     EXPECT_EQ(records.stars, std::nullopt);
 }
 
-TEST_F(SchoolApiTest, TheEndpointsAnswerUnderAnyBase) {
+TEST_P(SchoolApiTest, TheEndpointsAnswerUnderAnyBase) {
     const std::string base = server_->Url() + "/test-server/v2";
     const Reply reply =
         PostForm(client_, base + "/api/game/userInfo", {{"gameNo", "6"}, {"uuid", kim_.uuid}});
@@ -348,6 +350,8 @@ TEST_F(SchoolApiTest, TheEndpointsAnswerUnderAnyBase) {
     EXPECT_EQ(PostForm(client_, base + "/game/userInfo", {{"gameNo", "6"}, {"uuid", kim_.uuid}}).status, 400)
         << "the path must still end in /api/<endpoint>";
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, SchoolApiTest, kBothStores, StoreKindName);
 
 }  // namespace
 }  // namespace SchoolServer::Testing

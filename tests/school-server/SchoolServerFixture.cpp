@@ -1,7 +1,6 @@
 #include "SchoolServerFixture.h"
 
 #include <chrono>
-#include <random>
 
 #include "apps/school-server/PasswordHash.h"
 #include "platform/web/HttpContent.h"
@@ -10,17 +9,6 @@
 namespace SchoolServer::Testing {
 
 using namespace std::chrono_literals;
-
-TempFolder::TempFolder() {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() / ("pennyroad-school-server-" + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
 
 Reply PostForm(Engine::HttpClient& client, const std::string& url, const Fields& fields) {
     Reply reply;
@@ -64,8 +52,10 @@ Store::Pupil MakePupil(const std::string& login, const std::string& uuid, bool g
 
 }  // namespace
 
-SchoolServerFixture::SchoolServerFixture() {
-    store_ = SqliteStore::Open(folder_.path() / "school.db");
+void SchoolServerFixture::SetUp() {
+    if (!database_.Problem().empty())
+        GTEST_FAIL() << database_.Problem();
+    store_ = database_.Open();
     kim_ = store_->AddPupil(MakePupil("kim", "0f6a3c1e-kim", false, false));
     locked_ = store_->AddPupil(MakePupil("locked", "5d0b77aa-locked", false, true));
     guest_ = store_->AddPupil(MakePupil("guest", "9c2e11f0-guest", true, false));
