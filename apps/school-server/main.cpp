@@ -84,7 +84,10 @@ int main(int argc, char** argv) {
     serve->add_option("--key", options.privateKeyFile, "PEM private key for --https")
         ->check(CLI::ExistingFile);
     std::string fault = "none";
-    serve->add_option("--fault", fault, "Fault from the start: none, refuse, 500, slow:MS or drop")
+    serve
+        ->add_option("--fault", fault,
+                     "Fault from the start: none, refuse, 500, slow:MS or drop, for every endpoint or, with "
+                     "@ENDPOINT after it (drop@game/prog/save), for that one")
         ->capture_default_str();
     std::string token;
     serve->add_option("--control-token", token, "Token of the control endpoint (else a random one, printed)");
@@ -128,7 +131,9 @@ int main(int argc, char** argv) {
             const std::optional<SchoolServer::FaultSwitch::Mode> mode =
                 SchoolServer::FaultSwitch::Parse(fault);
             if (!mode)
-                return refuse("--fault must be none, refuse, 500, slow:MS (MS up to 600000) or drop");
+                return refuse(
+                    "--fault must be none, refuse, 500, slow:MS (MS up to 600000) or drop, optionally "
+                    "followed by @ and an endpoint (drop@game/prog/save)");
             options.fault = *mode;
             if (options.https && (options.certificateFile.empty() || options.privateKeyFile.empty()))
                 return refuse("--https needs --cert and --key");
