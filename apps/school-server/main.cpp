@@ -2,6 +2,7 @@
 // from a SQLite file, and the developer's commands on that file (add a pupil, set the shutdown
 // period, read back what the game posted).
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -119,6 +120,11 @@ int main(int argc, char** argv) {
     CLI::Option* byUuid = records->add_option("--uuid", uuid, "The pupil's user id");
     CLI::Option* byLogin = records->add_option("--login", login, "The pupil's login id");
     byUuid->excludes(byLogin);
+    std::size_t last = 0;
+    records
+        ->add_option("--last", last,
+                     "Show only the N most recent entries of each list (the totals count all)")
+        ->check(CLI::PositiveNumber);
 
     CLI11_PARSE(app, argc, argv);
 
@@ -183,7 +189,10 @@ int main(int argc, char** argv) {
                 uuid.empty() ? store->PupilByLogin(login) : store->PupilByUuid(uuid);
             if (!found)
                 return refuse("no such pupil");
-            std::cout << SchoolServer::RecordsReport::Write(*found, store->Records(found->userNo));
+            std::optional<std::size_t> shown;
+            if (records->count("--last") > 0)
+                shown = last;
+            std::cout << SchoolServer::RecordsReport::Write(*found, store->Records(found->userNo), shown);
             return 0;
         }
     } catch (const std::exception& error) {
