@@ -23,6 +23,8 @@ packages=(
   # formats, web, storage
   nlohmann-json3-dev libpugixml-dev libzip-dev libcurl4-openssl-dev libssl-dev openssl
   libsqlite3-dev sqlite3
+  # the desktop entry for pennyroad: links (scripts/install-desktop.sh and its test)
+  xdg-utils desktop-file-utils
   # the listener benchmark's reference server and load generator
   nginx-light wrk
   # fuzzing
