@@ -171,6 +171,10 @@ def main():
                   "the stage clear's answer was not dropped", *server.requests("/api/game/prog/save"))
             check("game/prog/save" in outbox_paths(data_home),
                   "the unconfirmed stage clear is not kept in the outbox", outbox_paths(data_home))
+            # The stars wait behind the stage clear, so the next start sends them, and only after its
+            # own login: in the lobby, by the link, with no stage to play.
+            check(server.requests("/api/game/prog/detail/save") == [], "the stars went ahead of the stage clear",
+                  *server.requests("/api/game/prog/detail/save"))
             server.set_fault("none")
             run([args.game, "--headless", "--frames", "5"] + link, env, "the next start")
             check(outbox_paths(data_home) == [], "the outbox still holds records", outbox_paths(data_home))
