@@ -75,12 +75,18 @@ int RunOnTheRealClock(Engine::Runtime& runtime, Engine::HeadlessHost& host,
     return ran;
 }
 
-/// Gives the school session the real time to deliver what it is sending (the stage clear and the
-/// stars of a match that has just ended), within kSendWaitSeconds.
+/// Gives a school session that is logged in (or logging in) the real time to deliver what it is
+/// sending (the stage clear and the stars of a match that has just ended, the records an earlier
+/// run left), within kSendWaitSeconds. Without a login there is no server to wait for: records
+/// that cannot go now wait for the next start.
 int LetTheSchoolSessionSend(Engine::Runtime& runtime, Engine::HeadlessHost& host) {
     using Oskel::Pennyroad::NetworkManager;
-    const int ran = RunOnTheRealClock(runtime, host, &NetworkManager::IsSending, kSendWaitSeconds);
-    if (NetworkManager::IsSending()) {
+    if (!NetworkManager::isLogin && !NetworkManager::IsLoggingIn()) {
+        return 0;
+    }
+    const auto busy = [] { return NetworkManager::IsLoggingIn() || NetworkManager::IsSending(); };
+    const int ran = RunOnTheRealClock(runtime, host, busy, kSendWaitSeconds);
+    if (busy()) {
         Oskel::KLogger::WriteWarning(
             "The school server has not confirmed everything within {0} s; the rest waits in the outbox "
             "for the next start",
