@@ -263,10 +263,10 @@ int main(int argc, char** argv) {
         if (!window && startsStage) {
             ran += RunOnTheRealClock(runtime, host, &Oskel::Pennyroad::NetworkManager::IsLoggingIn,
                                      kLoginWaitSeconds);
-            if (!Oskel::Pennyroad::NetworkManager::isLogin) {
+            if (Oskel::Pennyroad::NetworkManager::IsLoggingIn()) {
                 Oskel::KLogger::WriteWarning(
-                    "The launch link's login has not succeeded within {0} s; the "
-                    "stage starts without it",
+                    "The school server has not answered the launch link's login within {0} s; the stage "
+                    "starts without waiting for it",
                     {kLoginWaitSeconds});
             }
         }
