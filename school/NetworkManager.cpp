@@ -141,6 +141,7 @@ void NetworkManager::ResetSession() {
     isLoginning = false;
     isGuestLogin = false;
     timeLog_ = {};
+    userInfoPending_ = false;
 }
 
 // Transport -------------------------------------------------------------------------------------
@@ -257,7 +258,14 @@ void NetworkManager::Login() {
     Engine::WWWForm form;
     form.AddField("gameNo", gameId);
     form.AddField("uuid", uuid);
-    Run(GameConnect("game/userInfo", std::move(form), &OnUserInfoAnswer, nullptr));
+    userInfoPending_ = Instance() != nullptr;
+    Run(GameConnect(
+        "game/userInfo", std::move(form),
+        [](const std::string& text) {
+            userInfoPending_ = false;
+            OnUserInfoAnswer(text);
+        },
+        [](const std::string&) { userInfoPending_ = false; }));
 }
 
 void NetworkManager::OnUserInfoAnswer(const std::string& text) {
@@ -468,6 +476,18 @@ void NetworkManager::SendOutbox() {
     if (self && !self->sender_.IsRunning()) {
         self->sender_ = self->StartCoroutine(self->SendOutboxRoutine());
     }
+}
+
+bool NetworkManager::IsSending() {
+    NetworkManager* self = Instance();
+    if (!self) {
+        return false;
+    }
+    if (self->sender_.IsRunning()) {
+        return true;
+    }
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    return runtime && runtime->Service<Engine::WebRequestDriver>().ActiveCount() > 0;
 }
 
 const OutboxRecord* NetworkManager::NextSendable() const {

@@ -99,6 +99,8 @@ public:
     // The session's requests -------------------------------------------------------------------
     /// The user-info login ("game/userInfo") with `uuid`; sends nothing without a usable user id.
     static void Login();
+    /// True from a user-info login's start until its exchange has ended, answered or given up.
+    static bool IsLoggingIn() { return userInfoPending_; }
     /// The form login ("game/login") with the login panel's fields, or the guest account (the
     /// deployment's guest settings); ignored while one is under way.
     static void AndroidLogin(bool isGuest);
@@ -116,6 +118,10 @@ public:
     SchoolOutbox& Outbox() { return outbox_; }
     /// Sends what the outbox holds, when the sender is not already at work.
     static void SendOutbox();
+    /// True while something is on its way to the server: the outbox sender is at work (a record
+    /// waiting for its next attempt included) or a request is running. A program whose frames run
+    /// ahead of the real clock (headless) waits on this before it ends.
+    static bool IsSending();
 
     // Answers (the handlers of the exchanges above) ----------------------------------------------
     static void OnUserInfoAnswer(const std::string& text);
@@ -169,6 +175,7 @@ private:
 
     static inline std::shared_ptr<const SessionClock> clock_;
     static inline Engine::RoutineHandle timeLog_;
+    static inline bool userInfoPending_ = false;
 
     BOOST_DESCRIBE_CLASS(NetworkManager, (BaseBehaviour), (), (), ())
 };

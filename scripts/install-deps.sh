@@ -26,6 +26,8 @@ packages=(
   libsqlite3-dev sqlite3
   # the school server's PostgreSQL store (libpq) and the server its tests and benchmark start
   libpq-dev postgresql
+  # the desktop entry for pennyroad: links (scripts/install-desktop.sh and its test)
+  xdg-utils desktop-file-utils
   # the listener benchmark's reference server and load generator
   nginx-light wrk
   # fuzzing

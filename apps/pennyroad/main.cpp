@@ -2,13 +2,16 @@
 // a display is there (real time, until the game quits or the frames asked for have run), headless
 // otherwise or when asked (a fixed simulated step per frame), or offscreen to write a screenshot.
 // A machine whose GL cannot make a context still runs the game, headless.
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <CLI/CLI.hpp>
 
@@ -33,7 +36,9 @@
 #include "platform/resources/ResourceFolder.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Runtime.h"
+#include "platform/web/WebRequestDriver.h"
 #include "platform/window/WindowHost.h"
+#include "school/NetworkManager.h"
 
 #ifndef PENNYROAD_VERSION
 #define PENNYROAD_VERSION "0.0.0"
@@ -44,6 +49,52 @@ namespace {
 constexpr const char* kMainScene = "Main";
 // One frame of --fast: five physics steps, well under the frame-time cap.
 constexpr double kFastStep = 0.1;
+// Headless, how long the launch link's login may take before the stage starts without it, and how
+// long the school session may go on sending once the run is over (what is left stays in the
+// outbox for the next start).
+constexpr double kLoginWaitSeconds = 5.0;
+constexpr double kSendWaitSeconds = 3.0;
+constexpr int kWaitSliceMs = 10;
+
+/// Headless frames run far ahead of the real clock, which the school server's answers and the
+/// pauses between attempts keep to: while `waiting()` holds (at most `seconds` of real time, and
+/// while the engine plays) each frame waits for network activity or a slice of real time first.
+/// Returns the frames run.
+int RunOnTheRealClock(Engine::Runtime& runtime, Engine::HeadlessHost& host,
+                      const std::function<bool()>& waiting, double seconds) {
+    Engine::WebRequestDriver& driver = runtime.Service<Engine::WebRequestDriver>();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int ran = 0;
+    while (runtime.isPlaying() && waiting() && std::chrono::steady_clock::now() < deadline) {
+        if (driver.ActiveCount() > 0) {
+            driver.WaitForActivity(kWaitSliceMs);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kWaitSliceMs));
+        }
+        ran += host.RunFrames(1);
+    }
+    return ran;
+}
+
+/// Gives a school session that is logged in (or logging in) the real time to deliver what it is
+/// sending (the stage clear and the stars of a match that has just ended, the records an earlier
+/// run left), within kSendWaitSeconds. Without a login there is no server to wait for: records
+/// that cannot go now wait for the next start.
+int LetTheSchoolSessionSend(Engine::Runtime& runtime, Engine::HeadlessHost& host) {
+    using Oskel::Pennyroad::NetworkManager;
+    if (!NetworkManager::isLogin && !NetworkManager::IsLoggingIn()) {
+        return 0;
+    }
+    const auto busy = [] { return NetworkManager::IsLoggingIn() || NetworkManager::IsSending(); };
+    const int ran = RunOnTheRealClock(runtime, host, busy, kSendWaitSeconds);
+    if (busy()) {
+        Oskel::KLogger::WriteWarning(
+            "The school server has not confirmed everything within {0} s; the rest waits in the outbox "
+            "for the next start",
+            {kSendWaitSeconds});
+    }
+    return ran;
+}
 
 }  // namespace
 
@@ -78,6 +129,10 @@ int main(int argc, char** argv) {
     app.add_flag("--frame-stats", frameStats,
                  "In a window, log once a second how many frames ran, were shown (drawn whole or in part) or "
                  "held because nothing changed");
+    std::string link;
+    app.add_option("--link", link,
+                   "Launch link from the school portal, pennyroad://open?uuid=<user id>: the pupil is logged "
+                   "in at start (the desktop's handler for pennyroad: links starts the game with it)");
     app.set_version_flag("--version", std::string("Pennyroad ") + PENNYROAD_VERSION);
 
     // Deployment settings: defaults, then the settings file, then the environment, then these flags.
@@ -165,6 +220,12 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
 
+    const bool hasLink = app.count("--link") > 0;
+    if (hasLink) {
+        // The same hand-off as a link the platform delivers: kept until the session's launch-link
+        // receiver is enabled with the scene.
+        Engine::Application::OpenLaunchLink(link);
+    }
     if (!runtime.LoadScene(kMainScene)) {
         Engine::LogConsole::Error("The game's scene could not be loaded; nothing to run");
         return 3;
@@ -175,12 +236,16 @@ int main(int argc, char** argv) {
         if (app.count("--stage") == 0 || stage == 0) {
             stage = 1;
         }
+        // Headless, the program quits once the school session has sent the match's records.
+        const bool quitAtOnce = window != nullptr;
         Oskel::Pennyroad::FbAutoPlayer::Install(
-            seed, 0, [&matchEnded](const Oskel::Pennyroad::FbBoardGame& game) {
+            seed, 0, [&matchEnded, quitAtOnce](const Oskel::Pennyroad::FbBoardGame& game) {
                 matchEnded = true;
                 std::printf("autoplay result: %s\n", Oskel::Pennyroad::FbMatchReport::Describe(game).c_str());
                 std::fflush(stdout);
-                Engine::Application::Quit();
+                if (quitAtOnce) {
+                    Engine::Application::Quit();
+                }
             });
     }
     const bool startsStage = app.count("--stage") > 0 || autoplay;
@@ -194,10 +259,28 @@ int main(int argc, char** argv) {
     }
     int ran = 0;
     Engine::HeadlessHost host(runtime, fast ? kFastStep : 1.0 / 60.0);
-    if (startsStage || app.count("--seed") > 0) {
+    const bool seeds = startsStage || app.count("--seed") > 0;
+    if (seeds || hasLink) {
         // The root picks its start scene in the first frame; the stage and the seed come after it, so
         // that the match's throws, choices and cards all follow the seed.
         ran += window ? window->RunFrames(1) : host.RunFrames(1);
+    }
+    if (hasLink) {
+        // The pupil the link names is logged in now, in the lobby and when the stage starts at once
+        // alike. A headless match is over in moments, so it waits for the login's answer first.
+        Oskel::Pennyroad::NetworkManager::Login();
+        if (!window && startsStage) {
+            ran += RunOnTheRealClock(runtime, host, &Oskel::Pennyroad::NetworkManager::IsLoggingIn,
+                                     kLoginWaitSeconds);
+            if (Oskel::Pennyroad::NetworkManager::IsLoggingIn()) {
+                Oskel::KLogger::WriteWarning(
+                    "The school server has not answered the launch link's login within {0} s; the stage "
+                    "starts without waiting for it",
+                    {kLoginWaitSeconds});
+            }
+        }
+    }
+    if (seeds) {
         Engine::Random::InitState(seed);
         if (startsStage) {
             Oskel::Pennyroad::FbNetDataCenter::Stage = stage;
@@ -233,6 +316,11 @@ int main(int argc, char** argv) {
         if (autoplay) {
             host.RunUntil([&matchEnded] { return matchEnded; }, 10);  // the pupil sees the result
         }
+        LetTheSchoolSessionSend(runtime, host);
+        if (autoplay && matchEnded) {
+            Engine::Application::Quit();
+            host.RunFrames(1);
+        }
         ran = static_cast<int>(Engine::Time::frameCount());
         if (!ranking.empty()) {
             std::printf("%s\n", ranking.c_str());
@@ -246,6 +334,7 @@ int main(int argc, char** argv) {
     } else {
         Oskel::KLogger::Write("Pennyroad started: scene {0}, {1} frames headless", {kMainScene, frames});
         ran += host.RunFrames(frames - ran);
+        ran += LetTheSchoolSessionSend(runtime, host);
     }
     Oskel::KLogger::Write("Pennyroad stopped after {0} frames ({1:0.0} s of game time)",
                           {ran, Engine::Time::time()});

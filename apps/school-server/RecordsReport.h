@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 #include "apps/school-server/Store.h"
@@ -10,7 +12,10 @@ namespace SchoolServer {
 /// the account, then the time logs, the stage clears and the star document, oldest first.
 class RecordsReport {
 public:
-    static std::string Write(const Store::Pupil& pupil, const Store::PupilRecords& records);
+    /// With `last`, each list shows only its `last` most recent entries after a line that counts
+    /// the ones left out; the totals always count them all.
+    static std::string Write(const Store::Pupil& pupil, const Store::PupilRecords& records,
+                             std::optional<std::size_t> last = std::nullopt);
 };
 
 }  // namespace SchoolServer

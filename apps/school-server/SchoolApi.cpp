@@ -41,7 +41,7 @@ Json Success() {
 
 }  // namespace
 
-SchoolApi::Endpoint SchoolApi::Find(std::string_view path) {
+std::span<const std::pair<std::string_view, SchoolApi::Endpoint>> SchoolApi::Routes() {
     static constexpr std::pair<std::string_view, Endpoint> kRoutes[] = {
         {"/api/game/userInfo", &SchoolApi::UserInfo},
         {"/api/game/login", &SchoolApi::Login},
@@ -50,11 +50,24 @@ SchoolApi::Endpoint SchoolApi::Find(std::string_view path) {
         {"/api/game/prog/detail/save", &SchoolApi::SaveStars},
         {"/api/game/get/prog/detail", &SchoolApi::GetStars},
     };
-    for (const auto& [name, endpoint] : kRoutes) {
+    return kRoutes;
+}
+
+SchoolApi::Endpoint SchoolApi::Find(std::string_view path) {
+    for (const auto& [name, endpoint] : Routes()) {
         if (EndsWith(path, name))
             return endpoint;
     }
     return nullptr;
+}
+
+bool SchoolApi::IsEndpoint(std::string_view name) {
+    constexpr std::string_view kApi = "/api/";
+    for (const auto& route : Routes()) {
+        if (route.first.substr(kApi.size()) == name)
+            return true;
+    }
+    return false;
 }
 
 Answer SchoolApi::Handle(std::string_view method, std::string_view path, std::string_view contentType,

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "apps/school-server/Answer.h"
 #include "apps/school-server/Store.h"
@@ -32,11 +34,15 @@ public:
 
     Answer Handle(std::string_view method, std::string_view path, std::string_view contentType,
                   std::string_view body);
+    /// True when `name` is one of the six endpoints' names as they follow "/api/" ("game/prog/save").
+    static bool IsEndpoint(std::string_view name);
 
 private:
     using Endpoint = Answer (SchoolApi::*)(FormReader& form, std::string_view path);
     /// The endpoint at the end of `path`; null for none.
     static Endpoint Find(std::string_view path);
+    /// Every endpoint with its path.
+    static std::span<const std::pair<std::string_view, Endpoint>> Routes();
 
     Answer UserInfo(FormReader& form, std::string_view path);
     Answer Login(FormReader& form, std::string_view path);

@@ -142,7 +142,9 @@ struct SchoolHttpServer::Core {
             Log(context, std::to_string(answer.status), start, {});
             return Send(context, answer);
         }
-        const FaultSwitch::Mode mode = faults.Current();
+        FaultSwitch::Mode mode = faults.Current();
+        if (!mode.AppliesTo(request.Path()))
+            mode = {};
         switch (mode.kind) {
             case FaultSwitch::Kind::Refuse:
                 Log(context, "refused", start, mode);

@@ -2,6 +2,7 @@
 // from a SQLite file or a PostgreSQL database, and the developer's commands on that database (add
 // a pupil, set the shutdown period, read back what the game posted).
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -146,7 +147,10 @@ int main(int argc, char** argv) {
     serve->add_option("--key", options.privateKeyFile, "PEM private key for --https")
         ->check(CLI::ExistingFile);
     std::string fault = "none";
-    serve->add_option("--fault", fault, "Fault from the start: none, refuse, 500, slow:MS or drop")
+    serve
+        ->add_option("--fault", fault,
+                     "Fault from the start: none, refuse, 500, slow:MS or drop, for every endpoint or, with "
+                     "@ENDPOINT after it (drop@game/prog/save), for that one")
         ->capture_default_str();
     std::string token;
     serve->add_option("--control-token", token, "Token of the control endpoint (else a random one, printed)");
@@ -193,6 +197,11 @@ int main(int argc, char** argv) {
     CLI::Option* byUuid = records->add_option("--uuid", uuid, "The pupil's user id");
     CLI::Option* byLogin = records->add_option("--login", login, "The pupil's login id");
     byUuid->excludes(byLogin);
+    std::size_t last = 0;
+    records
+        ->add_option("--last", last,
+                     "Show only the N most recent entries of each list (the totals count all)")
+        ->check(CLI::PositiveNumber);
 
     CLI11_PARSE(app, argc, argv);
 
@@ -207,7 +216,9 @@ int main(int argc, char** argv) {
             const std::optional<SchoolServer::FaultSwitch::Mode> mode =
                 SchoolServer::FaultSwitch::Parse(fault);
             if (!mode)
-                return refuse("--fault must be none, refuse, 500, slow:MS (MS up to 600000) or drop");
+                return refuse(
+                    "--fault must be none, refuse, 500, slow:MS (MS up to 600000) or drop, optionally "
+                    "followed by @ and an endpoint (drop@game/prog/save)");
             options.fault = *mode;
             if (options.https && (options.certificateFile.empty() || options.privateKeyFile.empty()))
                 return refuse("--https needs --cert and --key");
@@ -276,7 +287,10 @@ int main(int argc, char** argv) {
                 uuid.empty() ? store->PupilByLogin(login) : store->PupilByUuid(uuid);
             if (!found)
                 return refuse("no such pupil");
-            std::cout << SchoolServer::RecordsReport::Write(*found, store->Records(found->userNo));
+            std::optional<std::size_t> shown;
+            if (records->count("--last") > 0)
+                shown = last;
+            std::cout << SchoolServer::RecordsReport::Write(*found, store->Records(found->userNo), shown);
             return 0;
         }
     } catch (const std::exception& error) {

@@ -77,6 +77,19 @@ TEST_F(FaultsTest, ADroppedStageClearIsStoredAndItsRetryIsTheSameRow) {
     EXPECT_EQ(RecordsOf(kim_).stageClears.size(), 1u) << "two retries of one record are one row";
 }
 
+TEST_F(FaultsTest, AFaultForOneEndpointLeavesTheOthersAnswering) {
+    const std::string record = "ffeeddccbbaa99887766554433221100";
+    ASSERT_EQ(SetFault("drop@game/prog/save").json.value("mode", ""), "drop@game/prog/save");
+    EXPECT_EQ(Post("game/over", TimeLog()).body, "{\"code\":1}");
+    EXPECT_EQ(Post("game/userInfo", {{"gameNo", "6"}, {"uuid", kim_.uuid}}).status, 200);
+    EXPECT_FALSE(Post("game/prog/save", StageClear(record)).answered);
+    EXPECT_EQ(RecordsOf(kim_).stageClears.size(), 1u) << "stored before the answer was lost";
+    SetFault("none");
+    EXPECT_EQ(Post("game/prog/save", StageClear(record)).body, "{\"code\":1}");
+    EXPECT_EQ(RecordsOf(kim_).stageClears.size(), 1u);
+    EXPECT_EQ(RecordsOf(kim_).timeLogs.size(), 1u);
+}
+
 TEST_F(FaultsTest, TheFaultCanBeSetAtStart) {
     SchoolHttpServer::Options options;
     options.fault = *FaultSwitch::Parse("500");
@@ -122,15 +135,26 @@ TEST_F(FaultsTest, TheControlEndpointTakesOnlyItsTokenAndAKnownMode) {
 }
 
 TEST(FaultSwitchTest, ReadsEachModeAndRefusesTheRest) {
-    for (const char* text : {"none", "refuse", "500", "drop", "slow:0", "slow:250", "slow:600000"}) {
+    for (const char* text : {"none", "refuse", "500", "drop", "slow:0", "slow:250", "slow:600000",
+                             "drop@game/prog/save", "slow:5@game/over", "refuse@game/get/prog/detail"}) {
         const std::optional<FaultSwitch::Mode> mode = FaultSwitch::Parse(text);
         ASSERT_TRUE(mode) << text;
         EXPECT_EQ(FaultSwitch::Name(*mode), text);
     }
     EXPECT_EQ(FaultSwitch::Parse("slow:250")->delay, 250ms);
-    for (const char* text :
-         {"", "slow", "slow:", "slow:-1", "slow:600001", "slow:1x", "slow: 5", "SLOW:5", "404"})
+    EXPECT_EQ(FaultSwitch::Parse("slow:250@game/login")->delay, 250ms);
+    for (const char* text : {"", "slow", "slow:", "slow:-1", "slow:600001", "slow:1x", "slow: 5", "SLOW:5",
+                             "404", "drop@", "@game/over", "none@game/over", "drop@game/nothing",
+                             "drop@/api/game/over", "drop@game/over@game/login", "slow:1x@game/over"})
         EXPECT_EQ(FaultSwitch::Parse(text), std::nullopt) << text;
+
+    // A fault for one endpoint plays on that endpoint under any base, and on no other.
+    const FaultSwitch::Mode save = *FaultSwitch::Parse("drop@game/prog/save");
+    EXPECT_TRUE(save.AppliesTo("/api/game/prog/save"));
+    EXPECT_TRUE(save.AppliesTo("/school/api/game/prog/save"));
+    EXPECT_FALSE(save.AppliesTo("/api/game/prog/detail/save"));
+    EXPECT_FALSE(save.AppliesTo("/api/game/over"));
+    EXPECT_TRUE(FaultSwitch::Parse("drop")->AppliesTo("/api/game/over"));
 }
 
 TEST_F(FaultsTest, EachRequestIsLoggedInOneLineWithoutItsSecrets) {

@@ -56,6 +56,42 @@ TEST_F(SchoolSessionTest, OverlappingLoginsRunOneTimeLog) {
     EXPECT_EQ(server.TimeLogRows(), 2);
 }
 
+TEST_F(SchoolSessionTest, ItSaysWhileTheLoginRunsAndWhileARecordIsOnItsWay) {
+    // What a program whose frames outrun the real clock waits on before it plays or ends.
+    StartSession();
+    EXPECT_FALSE(NetworkManager::IsLoggingIn());
+    EXPECT_FALSE(NetworkManager::IsSending());
+
+    // The login ends with its answer, and also when the server refuses it outright.
+    server.SetAnswer("game/userInfo", 404, R"({"status":404,"error":"no"})");
+    NetworkManager::uuid = "uuid-kim";
+    NetworkManager::Login();
+    EXPECT_TRUE(NetworkManager::IsLoggingIn());
+    ASSERT_TRUE(RunUntil([] { return !NetworkManager::IsLoggingIn(); }));
+    EXPECT_FALSE(NetworkManager::isLogin);
+    server.ClearAnswers();
+    NetworkManager::Login();
+    EXPECT_TRUE(NetworkManager::IsLoggingIn());
+    ASSERT_TRUE(RunUntil([] { return NetworkManager::isLogin; }));
+    EXPECT_FALSE(NetworkManager::IsLoggingIn());
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(NetworkManager::IsSending());
+
+    // A stage clear keeps the session sending until it is confirmed, the pause before its next
+    // attempt included, when nothing is on the wire.
+    server.SetAnswer("game/prog/save", 500, R"({"status":500,"error":"down"})");
+    NetworkManager::StageClear(0, 1, 0);
+    EXPECT_TRUE(NetworkManager::IsSending());
+    ASSERT_TRUE(RunUntil(
+        [this] { return server.Requests("game/prog/save").size() == 1 && RequestsInFlight() == 0; }));
+    RunGameSeconds(1);
+    EXPECT_TRUE(NetworkManager::IsSending()) << "between two attempts";
+    server.ClearAnswers();
+    ASSERT_TRUE(RunUntil([] { return !NetworkManager::IsSending(); }, 0.5));
+    EXPECT_TRUE(NetworkManager::Instance()->Outbox().Records().empty());
+    EXPECT_EQ(server.StageClearRows().size(), 1u);
+}
+
 TEST_F(SchoolSessionTest, NothingIsSentWithoutAUsableUserId) {
     StartSession();
     NetworkManager::Login();
