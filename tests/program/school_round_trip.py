@@ -6,6 +6,8 @@ real `pennyroad` playing stage 1 headless with the launch link of that pupil, th
 `records` of the pupil. Cases:
 
   member       the pupil logs in by the link: time logs, one stage clear of stage 1, 3 stars for it
+  member-https the same over HTTPS, the server's certificate from a CA made for the test and trusted
+               by the game through its CA file setting
   guest        the guest account: time logs, but neither a stage clear nor stars
   lost-answer  the server stores the stage clear but drops its answer; the game keeps the record
                in its outbox, and its next start (the server answering again) sends it once more:
@@ -47,10 +49,12 @@ def check(condition, message, *details):
 class Server:
     """`school-server serve` on a free loopback port, its output read as it comes."""
 
-    def __init__(self, program, db, fault):
+    def __init__(self, program, db, fault, tls=None):
         command = [program, "serve", "--db", db, "--port", "0"]
         if fault:
             command += ["--fault", fault]
+        if tls:
+            command += ["--https", "--cert", tls["cert"], "--key", tls["key"]]
         self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         self.lines = []
         self._queue = queue.Queue()
@@ -67,7 +71,7 @@ class Server:
                 raise Failure("school-server ended before it listened", *self.lines)
             if line.startswith("control token: "):
                 self.token = line[len("control token: "):]
-            match = re.match(r"listening on (http://127\.0\.0\.1:\d+)$", line)
+            match = re.match(r"listening on (https?://127\.0\.0\.1:\d+)$", line)
             if match:
                 self.url = match.group(1)
 
@@ -131,13 +135,32 @@ def outbox_paths(data_home):
     return sorted(record.get("path", "") for record in document.get("records", []))
 
 
+def make_tls(folder):
+    """A CA made for this run and a certificate it signs for 127.0.0.1, with openssl."""
+    def openssl(*arguments):
+        subprocess.run(["openssl", *arguments], check=True, cwd=folder, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60)
+    openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
+            "-subj", "/CN=Pennyroad round-trip CA", "-addext", "basicConstraints=critical,CA:TRUE",
+            "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+    openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj",
+            "/CN=127.0.0.1")
+    with open(os.path.join(folder, "server.ext"), "w", encoding="ascii") as ext:
+        ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n"
+                  "extendedKeyUsage=serverAuth\n")
+    openssl("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
+            "server.pem", "-days", "2", "-extfile", "server.ext")
+    return {"ca": os.path.join(folder, "ca.pem"), "cert": os.path.join(folder, "server.pem"),
+            "key": os.path.join(folder, "server.key")}
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", required=True)
     parser.add_argument("--game", required=True)
     parser.add_argument("--resources", required=True)
     parser.add_argument("--work", required=True)
-    parser.add_argument("--case", required=True, choices=["member", "guest", "lost-answer"])
+    parser.add_argument("--case", required=True, choices=["member", "member-https", "guest", "lost-answer"])
     args = parser.parse_args()
 
     # Relative XDG folders do not count (the game would fall back to the home folder).
@@ -157,10 +180,14 @@ def main():
         add.append("--guest")
     subprocess.run(add, check=True, stdout=subprocess.DEVNULL, timeout=10)
 
-    server = Server(args.server, db, "drop@game/prog/save" if args.case == "lost-answer" else None)
+    tls = make_tls(args.work) if args.case == "member-https" else None
+    server = Server(args.server, db, "drop@game/prog/save" if args.case == "lost-answer" else None, tls)
     try:
+        check(server.url.startswith("https://" if tls else "http://"), "the server listens on " + server.url)
         link = ["--school-server-url", server.url, "--link", "pennyroad://open?uuid=" + PUPIL_UUID,
                 "--resources", args.resources]
+        if tls:
+            link += ["--ca-file", tls["ca"]]
         output = run([args.game, "--headless", "--autoplay", "--stage", "1", "--seed", WINNING_SEED, "--fast"] + link,
                      env, "the match")
         check("pupil won, place 1/4" in output, "the built-in pupil did not win the match",
