@@ -7,6 +7,7 @@
 #include "framework/shell/KSoundManager.h"
 #include "game/board/FbBoardGame.h"
 #include "game/core/FbBase.h"
+#include "game/screens/FbWindowParts.h"
 #include "game/screens/FbWindow_RealEstate.h"
 #include "platform/math/Random.h"
 #include "platform/reflect/Reflect.h"
@@ -18,22 +19,6 @@ ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbWindow_Quiz::NPopup);
 ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbWindow_Quiz);
 
 namespace Oskel::Pennyroad {
-namespace {
-
-void Show(const Engine::Ref<Engine::SceneObject>& object, bool shown) {
-    if (Engine::SceneObject* target = object.get()) {
-        target->SetActive(shown);
-    }
-}
-
-void Write(const Engine::Ref<Engine::Text>& text, std::string value) {
-    if (Engine::Text* target = text.get()) {
-        target->text = std::move(value);
-    }
-}
-
-}  // namespace
-
 std::string FbWindow_Quiz::RemoveQuotes(const std::string& text) {
     std::string result = text;
     std::erase(result, '"');
@@ -74,8 +59,8 @@ void FbWindow_Quiz::Init(const Engine::TextAsset* table) {
 
 void FbWindow_Quiz::Open(const std::string& city_name, eEstateWindowType type) {
     sceneObject()->SetActive(true);
-    Show(Popup._quiz_root, true);
-    Show(Popup._comment_root, false);
+    FbWindowParts::Show(Popup._quiz_root, true);
+    FbWindowParts::Show(Popup._comment_root, false);
     _current = -1;
 
     std::vector<int> candidates;
@@ -97,23 +82,23 @@ void FbWindow_Quiz::Open(const std::string& city_name, eEstateWindowType type) {
     _current =
         candidates[static_cast<std::size_t>(Engine::Random::Range(0, static_cast<int>(candidates.size())))];
     const FbDataInfo_Quiz& quiz = _database_quiz[static_cast<std::size_t>(_current)];
-    Write(Setting._quiz, MarkCity(quiz.Quiz, quiz.City));
-    Write(Popup._comment, RemoveQuotes(quiz.Comment));
+    FbWindowParts::Write(Setting._quiz, MarkCity(quiz.Quiz, quiz.City));
+    FbWindowParts::Write(Popup._comment, RemoveQuotes(quiz.Comment));
 
     if (quiz.Option3.empty() && quiz.Option4.empty()) {
-        Show(Setting._ox_root, true);
-        Show(Setting._option_root, false);
+        FbWindowParts::Show(Setting._ox_root, true);
+        FbWindowParts::Show(Setting._option_root, false);
         for (std::size_t k = 0; k < Setting._btn_ox.size(); ++k) {
             Bind(Setting._btn_ox[k].get(), IsRight(quiz.Answer, static_cast<int>(k) + 1), type);
         }
         return;
     }
-    Show(Setting._option_root, true);
-    Show(Setting._ox_root, false);
+    FbWindowParts::Show(Setting._option_root, true);
+    FbWindowParts::Show(Setting._ox_root, false);
     const std::array<const std::string*, 4> options{&quiz.Option1, &quiz.Option2, &quiz.Option3,
                                                     &quiz.Option4};
     for (std::size_t k = 0; k < options.size(); ++k) {
-        Write(Setting._options[k], RemoveQuotes(*options[k]));
+        FbWindowParts::Write(Setting._options[k], RemoveQuotes(*options[k]));
         Bind(Setting._btn_options[k].get(), IsRight(quiz.Answer, static_cast<int>(k) + 1), type);
     }
 }
@@ -135,8 +120,8 @@ void FbWindow_Quiz::OnClick_Check(bool answer, eEstateWindowType type) {
 }
 
 Engine::Routine FbWindow_Quiz::coroutine_checkanswer(bool answer, eEstateWindowType type) {
-    Show(Popup._quiz_root, false);
-    Show(Popup._comment_root, true);
+    FbWindowParts::Show(Popup._quiz_root, false);
+    FbWindowParts::Show(Popup._comment_root, true);
     KSoundManager* sound = KSoundManager::Instance();
     Engine::Ref<Engine::SceneObject> picture = answer ? Popup._correct : Popup._wrong;
     if (answer) {
@@ -149,7 +134,7 @@ Engine::Routine FbWindow_Quiz::coroutine_checkanswer(bool answer, eEstateWindowT
     } else if (sound) {
         sound->PlayEffect("Wrong", 1.0f, 0);
     }
-    Show(picture, true);
+    FbWindowParts::Show(picture, true);
     while (picture && picture->activeSelf()) {
         co_await Engine::NextFrame{};
     }
@@ -161,8 +146,8 @@ Engine::Routine FbWindow_Quiz::coroutine_checkanswer(bool answer, eEstateWindowT
 }
 
 void FbWindow_Quiz::OnClick_Dismiss() {
-    Show(Popup._correct, false);
-    Show(Popup._wrong, false);
+    FbWindowParts::Show(Popup._correct, false);
+    FbWindowParts::Show(Popup._wrong, false);
 }
 
 void FbWindow_Quiz::OnClick_Close() {

@@ -8,6 +8,7 @@
 #include "game/board/nodes/FbBoardNode_Estate.h"
 #include "game/core/FbBase.h"
 #include "game/core/FbRules.h"
+#include "game/screens/FbWindowParts.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/reflect/TypeOf.h"
 #include "platform/resources/Resources.h"
@@ -18,12 +19,6 @@ ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbWindow_RealEstate);
 
 namespace Oskel::Pennyroad {
 namespace {
-
-void Show(const Engine::Ref<Engine::SceneObject>& object, bool shown) {
-    if (Engine::SceneObject* target = object.get()) {
-        target->SetActive(shown);
-    }
-}
 
 void Write(const Engine::Ref<Engine::Text>& text, int won) {
     if (Engine::Text* target = text.get()) {
@@ -71,19 +66,19 @@ void FbWindow_RealEstate::Open(eEstateWindowType type, bool sale) {
             KLogger::WriteWarning("FbWindow_RealEstate: no picture for {0}: {1}", {data.Name, error});
         }
     }
-    Show(Setting._buy_root, false);
-    Show(Setting._pay_root, false);
-    Show(Setting._build_root, false);
-    Show(Setting._complete_root, false);
+    FbWindowParts::Show(Setting._buy_root, false);
+    FbWindowParts::Show(Setting._pay_root, false);
+    FbWindowParts::Show(Setting._build_root, false);
+    FbWindowParts::Show(Setting._complete_root, false);
     switch (type) {
         case eEstateWindowType::Pay:
-            Show(Setting._pay_root, true);
+            FbWindowParts::Show(Setting._pay_root, true);
             Write(Setting._pay_price, node->Rent(sale));
-            Show(Setting._btn_hipath, player->CheckHipath());
+            FbWindowParts::Show(Setting._btn_hipath, player->CheckHipath());
             break;
         case eEstateWindowType::Buy: {
             const int price = FbRules::Price(data.Buy, sale);
-            Show(Setting._buy_root, true);
+            FbWindowParts::Show(Setting._buy_root, true);
             Write(Setting._buy_price, data.Buy);
             Write(Setting._sale_price, price);
             Write(Setting._use_price, data.Royaltie);
@@ -92,10 +87,10 @@ void FbWindow_RealEstate::Open(eEstateWindowType type, bool sale) {
         }
         case eEstateWindowType::Build:
             if (node->IsBuilt(FbBoardNode_Estate::eBuildingType::Hotel) || !node->VillaModel()) {
-                Show(Setting._complete_root, true);
+                FbWindowParts::Show(Setting._complete_root, true);
                 break;
             }
-            Show(Setting._build_root, true);
+            FbWindowParts::Show(Setting._build_root, true);
             Write(Setting._build_price, FbRules::BuildingPrice(data.Buy));
             Write(Setting._build_pay_price, data.Royaltie);
             if (Engine::Image* picture = Setting._build_img.get()) {

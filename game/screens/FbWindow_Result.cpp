@@ -10,6 +10,7 @@
 #include "game/core/FbBase.h"
 #include "game/core/FbNetDataCenter.h"
 #include "game/screens/FbMatchControls.h"
+#include "game/screens/FbWindowParts.h"
 #include "game/screens/FbWindow_BoardGame.h"
 #include "platform/reflect/Reflect.h"
 #include "school/NetworkManager.h"
@@ -20,18 +21,6 @@ ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbWindow_Result);
 
 namespace Oskel::Pennyroad {
 namespace {
-
-void Show(const Engine::Ref<Engine::SceneObject>& object, bool shown) {
-    if (Engine::SceneObject* target = object.get()) {
-        target->SetActive(shown);
-    }
-}
-
-void Write(const Engine::Ref<Engine::Text>& text, std::string value) {
-    if (Engine::Text* target = text.get()) {
-        target->text = std::move(value);
-    }
-}
 
 /// The pupil's pawn: the first one marked as the pupil's.
 const FbPlayer* LocalPlayer(const FbBoardGame& game) {
@@ -71,12 +60,12 @@ void FbWindow_Result::Open() {
         KLogger::WriteError("FbWindow_Result: no match with the pupil's pawn to show");
         return;
     }
-    Write(Setting._gold, FbBase::ToKoreaMoney(pupil->CurrentMoney(), false));
-    Write(Setting._building, std::to_string(pupil->CurrentBuildingCount()));
-    Write(Setting._correct, std::to_string(game->_correct_count));
+    FbWindowParts::Write(Setting._gold, FbBase::ToKoreaMoney(pupil->CurrentMoney(), false));
+    FbWindowParts::Write(Setting._building, std::to_string(pupil->CurrentBuildingCount()));
+    FbWindowParts::Write(Setting._correct, std::to_string(game->_correct_count));
     const Outcome outcome = Judge(*game);
-    Show(Setting._win, outcome.win);
-    Show(Setting._lose, !outcome.win);
+    FbWindowParts::Show(Setting._win, outcome.win);
+    FbWindowParts::Show(Setting._lose, !outcome.win);
     // The stage the match played (its template's), which is the one the pupil chose.
     const int stage = game->Stage();
     const bool guest = NetworkManager::isGuestLogin;
@@ -92,7 +81,7 @@ void FbWindow_Result::Open() {
         }
     }
     for (int k = 0; k < static_cast<int>(Setting._stars.size()); ++k) {
-        Show(Setting._stars[static_cast<std::size_t>(k)], k < outcome.stars);
+        FbWindowParts::Show(Setting._stars[static_cast<std::size_t>(k)], k < outcome.stars);
     }
 }
 
