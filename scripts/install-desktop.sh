@@ -24,7 +24,7 @@ if [[ "$program" == *$'\n'* || "$program" == *$'\r'* || "$program" == *$'\t'* ]]
   exit 1
 fi
 
-# The Exec key's quoting (Desktop Entry Specification): an argument with a reserved character is
+# The Exec key's quoting, as freedesktop.org desktop entries have it: an argument with a reserved character is
 # put in double quotes, with ", `, $ and \ escaped inside them; "%" is written "%%"; and the key's
 # value, a string, escapes each backslash once more.
 exec_argument() {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/install-desktop.sh run as a user would, with HOME in a fresh folder:
-#   1. every tool there: the entry is installed with the program's path quoted as the Desktop
-#      Entry Specification asks (a space and a "$" in it), it validates, and pennyroad: links go to it;
+#   1. every tool there: the entry is installed with the program's path quoted as freedesktop.org desktop
+#      entries ask (a space and a "$" in it), it validates, and pennyroad: links go to it;
 #   2. no xdg-mime nor update-desktop-database on PATH, and XDG_DATA_HOME set: the script says so,
 #      the entry is installed all the same (in XDG_DATA_HOME) and nothing else is written;
 #   3. no program: refused, nothing installed.
