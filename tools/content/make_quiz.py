@@ -10,7 +10,11 @@ questions change) and Answer is that place, 1 to 4.
 The table is refused (nothing written) when an estate has fewer than three questions or lacks an
 O/X or a four-choice one, a question names a place that is no estate or does not mention its
 own place, a cell holds a tab, a line break or a double quote, a choice repeats, or a question
-text appears twice.
+text appears twice. Two rules keep a pupil from winning by pattern instead of knowledge: in each
+stage between 40 % and 60 % of the O/X statements are true (a pupil who always presses O must
+not be right nine times in ten), and the right answer of a four-choice question shares no word
+with the question that none of the wrong answers has (the right answer would be the one option
+that echoes the question).
 
     python3 tools/content/make_quiz.py            # write the table
     python3 tools/content/make_quiz.py --check    # only report whether it is up to date
@@ -18,6 +22,7 @@ text appears twice.
 
 import importlib
 import os
+import re
 import sys
 import zlib
 
@@ -36,8 +41,37 @@ QUIZ_TSV = os.path.join(ROOT, "resources", "Data", "Quiz.tsv")
 HEADER = ["Quiz", "City", "Answer", "Option1", "Option2", "Option3", "Option4", "Comment"]
 
 
+# The share of true O/X statements a stage may have, either way.
+OX_SHARE_LIMIT = 0.6
+
+
 class QuizError(Exception):
     pass
+
+
+def words(text):
+    """The words of a choice that could echo a question: two syllables or more, split at blanks and
+    punctuation; a word is looked for inside the question's words, which carry particles."""
+    return [w for w in re.split(r"[\s,.·()~/]+", text) if len(w) >= 2]
+
+
+def giveaway_words(question):
+    """Words of the right answer that the question repeats and no wrong answer has."""
+    return [w for w in words(question.answer)
+            if w in question.quiz and not any(w in wrong for wrong in question.wrong)]
+
+
+def check_ox_balance(number, questions):
+    """Refuses a stage whose O/X statements lean to one answer."""
+    ox = [q for listed in questions.values() for q in listed if isinstance(q, OX)]
+    if not ox:
+        return
+    true = sum(1 for q in ox if q.right)
+    share = true / len(ox)
+    if share > OX_SHARE_LIMIT or share < 1 - OX_SHARE_LIMIT:
+        raise QuizError(f"stage {number}: {true} of {len(ox)} O/X statements are true (O) and "
+                        f"{len(ox) - true} false (X); keep each answer between "
+                        f"{1 - OX_SHARE_LIMIT:.0%} and {OX_SHARE_LIMIT:.0%}")
 
 
 def check_cell(city, text):
@@ -73,6 +107,11 @@ def row(city, question):
             check_cell(city, choice)
         if len(set(choices)) != 4:
             raise QuizError(f"{city}: a choice repeats in {question.quiz}")
+        echoed = giveaway_words(question)
+        if echoed:
+            raise QuizError(f"{city}: the right answer {question.answer!r} repeats "
+                            f"{', '.join(echoed)} of its question and no wrong answer does: "
+                            f"{question.quiz}")
         place = zlib.crc32(question.quiz.encode("utf-8")) % 4
         options = list(question.wrong)
         options.insert(place, question.answer)
@@ -90,6 +129,7 @@ def table_rows():
         if extra:
             raise QuizError(f"stage {number}: questions for places not on the board: "
                             + ", ".join(sorted(extra)))
+        check_ox_balance(number, questions)
         for city in names:
             listed = questions.get(city, [])
             if len(listed) < 3:
