@@ -1004,16 +1004,16 @@ def lm_fortress_gate():
 
 
 def lm_great_wall():
-    b = path(f"M{CX - 220},{GROUND} Q{CX - 150},{GROUND - 150} {CX - 60},{GROUND - 110} "
-             f"Q{CX + 30},{GROUND - 70} {CX + 110},{GROUND - 170} Q{CX + 170},{GROUND - 220} {CX + 220},{GROUND - 150} "
-             f"L{CX + 220},{GROUND} Z", "#81C784")
-    b += path(f"M{CX - 220},{GROUND - 30} Q{CX - 150},{GROUND - 170} {CX - 60},{GROUND - 126} "
-              f"Q{CX + 30},{GROUND - 88} {CX + 110},{GROUND - 188} Q{CX + 170},{GROUND - 238} {CX + 220},{GROUND - 166}",
-              "none", "#BCAAA4", 18)
-    b += path(f"M{CX - 220},{GROUND - 30} Q{CX - 150},{GROUND - 170} {CX - 60},{GROUND - 126} "
-              f"Q{CX + 30},{GROUND - 88} {CX + 110},{GROUND - 188} Q{CX + 170},{GROUND - 238} {CX + 220},{GROUND - 166}",
-              "none", INK, 2, extra=' stroke-dasharray="6 8"')
-    for x, y in ((-60, -150), (110, -212)):
+    # The wall climbs to its highest watchtower in the middle and falls away to the right, so the
+    # postcard's stamp in the top right corner covers none of it.
+    def ridge(dy):
+        return (f"{CX - 220},{GROUND - 30 + dy} Q{CX - 150},{GROUND - 150 + dy} {CX - 60},{GROUND - 126 + dy} "
+                f"Q{CX - 10},{GROUND - 108 + dy} {CX + 30},{GROUND - 165 + dy} "
+                f"Q{CX + 80},{GROUND - 215 + dy} {CX + 220},{GROUND - 80 + dy}")
+    b = path(f"M{CX - 220},{GROUND} L{ridge(16)} L{CX + 220},{GROUND} Z", "#81C784")
+    b += path(f"M{ridge(0)}", "none", "#BCAAA4", 18)
+    b += path(f"M{ridge(0)}", "none", INK, 2, extra=' stroke-dasharray="6 8"')
+    for x, y in ((-60, -150), (50, -201)):
         b += rect(CX + x - 22, GROUND + y, 44, 40, "#A1887F")
         b += rect(CX + x - 26, GROUND + y - 8, 52, 10, "#8D6E63", width=3)
     return b
@@ -1040,19 +1040,6 @@ def lm_lighthouse():
     b += poly([(CX - 32, 100), (CX, 76), (CX + 32, 100)], "#E53935")
     b += path(f"M{CX + 30},104 L{CX + 140},84 L{CX + 140},124 Z", "#FFF59D", "none", extra=' fill-opacity="0.7"')
     b += path(f"M{CX - 30},104 L{CX - 140},84 L{CX - 140},124 Z", "#FFF59D", "none", extra=' fill-opacity="0.7"')
-    return b
-
-
-def lm_port_ship():
-    b = rect(CX - 220, GROUND - 50, 440, 50, WATER, stroke="none")
-    b += path(f"M{CX - 150},{GROUND - 60} L{CX + 160},{GROUND - 60} L{CX + 120},{GROUND - 14} L{CX - 130},{GROUND - 14} Z",
-              "#1E88E5")
-    b += rect(CX - 100, GROUND - 100, 170, 40, "#FFFFFF")
-    for x in range(-86, 60, 30):
-        b += circle(CX + x, GROUND - 80, 7, "#81D4FA", INK, 2)
-    b += rect(CX - 20, GROUND - 150, 40, 50, "#E53935")
-    b += rect(CX - 20, GROUND - 150, 40, 12, INK, stroke="none")
-    b += ellipse(CX + 30, GROUND - 178, 28, 12, "#ECEFF1", INK, 3)
     return b
 
 
@@ -1820,11 +1807,13 @@ def liberty_statue():
     b += poly([(CX - 56, GROUND - 20), (CX - 44, GROUND - 80), (CX + 44, GROUND - 80), (CX + 56, GROUND - 20)], STONE)
     b += rect(CX - 60, GROUND - 92, 120, 14, STONE_D, width=3)
     b += path(f"M{CX - 34},{GROUND - 92} L{CX - 22},{GROUND - 190} L{CX + 22},{GROUND - 190} L{CX + 34},{GROUND - 92} Z", g)
-    b += path(f"M{CX - 18},{GROUND - 110} Q{CX},{GROUND - 150} {CX + 14},{GROUND - 180}", "none", d, 3)
-    b += rect(CX + 12, GROUND - 250, 14, 70, g, rx=6, width=4)  # raised arm
-    b += rect(CX + 8, GROUND - 262, 22, 14, "#FFCA28", width=3)
-    b += path(f"M{CX + 19},{GROUND - 262} q-12,-14 0,-30 q12,16 0,30 Z", "#FF7043", INK, 3)
-    b += rect(CX - 36, GROUND - 170, 20, 30, "#A5D6A7", width=3)  # the tablet
+    b += path(f"M{CX + 18},{GROUND - 110} Q{CX},{GROUND - 150} {CX - 14},{GROUND - 180}", "none", d, 3)
+    # She faces the viewer: the torch is raised in her right hand (the viewer's left), the
+    # tablet held in her left (the viewer's right), as the quiz says.
+    b += rect(CX - 26, GROUND - 250, 14, 70, g, rx=6, width=4)  # raised right arm
+    b += rect(CX - 30, GROUND - 262, 22, 14, "#FFCA28", width=3)
+    b += path(f"M{CX - 19},{GROUND - 262} q-12,-14 0,-30 q12,16 0,30 Z", "#FF7043", INK, 3)
+    b += rect(CX + 16, GROUND - 170, 20, 30, "#A5D6A7", width=3)  # the tablet
     b += circle(CX, GROUND - 202, 16, g, INK, 4)
     for a in range(-150, -20, 26):  # the crown's rays
         r = math.radians(a)
@@ -2080,6 +2069,206 @@ def lm_lotus_temple():
     return b
 
 
+def lm_saigon_cathedral():
+    """A red-brick cathedral front with two square towers under tall grey spires."""
+    brick, brick_d, spire = "#D9744F", "#A84A2E", "#78909C"
+    b = circle(CX - 190, GROUND - 40, 34, GREENERY, INK, 4) + circle(CX + 190, GROUND - 40, 34, GREENERY, INK, 4)
+    b += rect(CX - 70, GROUND - 140, 140, 140, brick)
+    b += poly([(CX - 70, GROUND - 140), (CX, GROUND - 178), (CX + 70, GROUND - 140)], brick)
+    b += circle(CX, GROUND - 112, 18, "#FFE082", INK, 3)
+    for a in range(0, 180, 45):  # the rose window's spokes
+        r = math.radians(a)
+        b += line(CX - 18 * math.cos(r), GROUND - 112 - 18 * math.sin(r), CX + 18 * math.cos(r),
+                  GROUND - 112 + 18 * math.sin(r), brick_d, 2)
+    for x in (-40, 0, 40):  # three arched doors
+        b += path(f"M{CX + x - 13},{GROUND} L{CX + x - 13},{GROUND - 40} Q{CX + x},{GROUND - 60} {CX + x + 13},{GROUND - 40} "
+                  f"L{CX + x + 13},{GROUND} Z", "#6D4C41", INK, 3)
+    for x in (-100, 100):
+        b += rect(CX + x - 30, GROUND - 186, 60, 186, brick)
+        for y in (GROUND - 160, GROUND - 110):
+            b += path(f"M{CX + x - 10},{y + 30} L{CX + x - 10},{y + 8} Q{CX + x},{y - 4} {CX + x + 10},{y + 8} "
+                      f"L{CX + x + 10},{y + 30} Z", "#5D4037", INK, 3)
+        b += rect(CX + x - 34, GROUND - 194, 68, 10, brick_d, width=3)
+        b += poly([(CX + x - 26, GROUND - 194), (CX + x, GROUND - 252), (CX + x + 26, GROUND - 194)], spire)
+        b += line(CX + x, GROUND - 252, CX + x, GROUND - 268, INK, 3) + line(CX + x - 6, GROUND - 262, CX + x + 6, GROUND - 262, INK, 3)
+    return group(b, transform=f"translate({CX} {GROUND}) scale(0.76) translate({-CX} {-GROUND})")
+
+
+def lm_national_theatre():
+    """A round theatre whose roof is shaped like a general's cap, by the lagoon, under a green-white-green flag."""
+    b = rect(CX - 220, GROUND - 24, 440, 24, WATER, stroke="none")
+    b += rect(CX - 150, GROUND - 96, 300, 72, "#ECEFF1", rx=30)
+    for x in range(-120, 121, 30):
+        b += line(CX + x, GROUND - 88, CX + x, GROUND - 32, "#90A4AE", 4)
+    b += ellipse(CX, GROUND - 100, 176, 18, "#546E7A", INK, 4)  # the cap's brim
+    b += path(f"M{CX - 120},{GROUND - 104} L{CX - 96},{GROUND - 168} Q{CX},{GROUND - 196} {CX + 96},{GROUND - 168} "
+              f"L{CX + 120},{GROUND - 104} Z", "#FFFFFF")
+    b += path(f"M{CX - 110},{GROUND - 126} Q{CX},{GROUND - 146} {CX + 110},{GROUND - 126}", "none", GOLD, 8)
+    b += circle(CX, GROUND - 158, 12, GOLD, INK, 3)
+    b += line(CX + 190, GROUND - 24, CX + 190, 110, INK, 4)  # the flag
+    for i, c in enumerate(("#2E7D32", "#FFFFFF", "#2E7D32")):
+        b += rect(CX + 192 + i * 18, 112, 18, 40, c, width=2)
+    return b
+
+
+def lm_mine_headframe():
+    """A gold mine: the steel headframe over the shaft, a yellow mine dump and a cart of gold."""
+    steel = "#607D8B"
+    b = path(f"M{CX - 220},{GROUND} Q{CX - 160},{GROUND - 120} {CX - 60},{GROUND - 110} L{CX - 20},{GROUND} Z", "#FFE082")
+    b += line(CX + 10, GROUND - 40, CX + 70, 84, steel, 12) + line(CX + 130, GROUND - 40, CX + 70, 84, steel, 12)
+    b += line(CX + 150, GROUND - 40, CX + 86, 96, steel, 8)
+    for y in (GROUND - 90, GROUND - 150):
+        half = 60 - (GROUND - 40 - y) * 0.47
+        b += line(CX + 70 - half, y, CX + 70 + half, y, steel, 6)
+    b += circle(CX + 70, 84, 26, "#B0BEC5", INK, 4) + circle(CX + 70, 84, 6, INK, INK, 2)
+    for a in range(0, 360, 60):
+        r = math.radians(a)
+        b += line(CX + 70, 84, CX + 70 + 22 * math.cos(r), 84 + 22 * math.sin(r), INK, 2)
+    b += line(CX + 70, 110, CX + 70, GROUND - 40, INK, 3)  # the cable down the shaft
+    b += rect(CX - 10, GROUND - 40, 170, 40, "#A1887F")  # the shaft house
+    b += rect(CX + 56, GROUND - 30, 28, 30, "#5D4037", width=3)
+    b += path(f"M{CX - 150},{GROUND - 40} L{CX - 70},{GROUND - 40} L{CX - 80},{GROUND - 12} L{CX - 140},{GROUND - 12} Z",
+              "#8D6E63")  # the mine cart
+    for x in (-134, -86):
+        b += circle(CX + x, GROUND - 8, 9, "#455A64", INK, 3)
+    for x, y in ((-132, -46), (-112, -50), (-92, -46), (-122, -56), (-102, -58)):
+        b += circle(CX + x, GROUND + y, 10, GOLD, INK, 3)
+    return b
+
+
+def lm_nile_tower():
+    """The Nile with a sailing boat under its slanted sail, palms on the bank and the tall lotus-topped tower."""
+    b = rect(CX - 220, GROUND - 50, 440, 50, "#4FA3D9", stroke="none")
+    b += line(CX - 190, GROUND - 30, CX - 110, GROUND - 30, "#FFFFFF", 3) + line(CX + 20, GROUND - 16, CX + 120, GROUND - 16, "#FFFFFF", 3)
+    tower = "#D7B377"
+    b += poly([(CX + 100, GROUND - 50), (CX + 110, 110), (CX + 130, 110), (CX + 140, GROUND - 50)], tower)
+    for y in range(124, GROUND - 60, 16):  # the lattice
+        b += line(CX + 108, y, CX + 132, y + 12, ROOF, 2, extra=' stroke-opacity="0.6"')
+    b += path(f"M{CX + 98},110 Q{CX + 100},78 {CX + 120},70 Q{CX + 140},78 {CX + 142},110 Z", "#66BB6A")  # the lotus
+    b += line(CX + 120, 70, CX + 120, 46, INK, 3)
+    for x in (-200, -160, 190):  # palms
+        b += path(f"M{CX + x},{GROUND - 50} Q{CX + x + 6},{GROUND - 100} {CX + x},{GROUND - 130}", "none", "#8D6E63", 8)
+        for dx, dy in ((-30, 8), (30, 8), (-22, -14), (22, -14)):
+            b += path(f"M{CX + x},{GROUND - 130} Q{CX + x + dx / 2},{GROUND - 146 + dy} {CX + x + dx},{GROUND - 124 + dy}",
+                      "none", "#43A047", 6)
+    b += path(f"M{CX - 110},{GROUND - 46} L{CX + 20},{GROUND - 46} L{CX - 4},{GROUND - 24} L{CX - 90},{GROUND - 24} Z",
+              "#8D6E63")  # the boat
+    b += line(CX - 40, GROUND - 46, CX - 40, GROUND - 150, INK, 4)
+    b += line(CX - 100, GROUND - 60, CX + 10, GROUND - 190, INK, 4)  # the slanted yard
+    b += poly([(CX - 96, GROUND - 62), (CX + 8, GROUND - 186), (CX - 34, GROUND - 56)], "#FFFFFF", INK, 3)
+    return b
+
+
+def lm_basilica_dome():
+    """A great church: a columned front under a tall ribbed dome with its lantern, and an obelisk in the square."""
+    stone, dome = "#F3E5C8", "#90A4AE"
+    b = ""
+    for side in (-1, 1):  # the colonnades reaching out round the square
+        x0, x1 = CX + side * 160, CX + side * 290
+        b += rect(min(x0, x1), GROUND - 70, 130, 60, stone)
+        for x in range(min(x0, x1) + 12, max(x0, x1), 18):
+            b += line(x, GROUND - 62, x, GROUND - 14, STONE_D, 4)
+        b += rect(min(x0, x1) - 4, GROUND - 80, 138, 12, stone, width=3)
+    b += rect(CX - 60, GROUND - 196, 120, 52, stone)  # the drum
+    for x in range(-48, 49, 16):
+        b += line(CX + x, GROUND - 190, CX + x, GROUND - 150, STONE_D, 3)
+    b += path(f"M{CX - 68},{GROUND - 196} Q{CX - 68},{GROUND - 276} {CX},{GROUND - 282} Q{CX + 68},{GROUND - 276} "
+              f"{CX + 68},{GROUND - 196} Z", dome)
+    for x in (-34, 0, 34):  # the ribs
+        b += path(f"M{CX + x},{GROUND - 198} Q{CX + x * 0.8},{GROUND - 256} {CX},{GROUND - 282}", "none", INK, 2)
+    b += rect(CX - 9, GROUND - 302, 18, 22, stone, width=3)  # the lantern
+    b += line(CX, GROUND - 302, CX, GROUND - 318, INK, 3) + line(CX - 6, GROUND - 312, CX + 6, GROUND - 312, INK, 3)
+    b += rect(CX - 140, GROUND - 130, 280, 110, stone)  # the front
+    b += rect(CX - 146, GROUND - 146, 292, 18, stone, width=3)
+    for x in range(-126, 127, 36):
+        b += rect(CX + x - 7, GROUND - 126, 14, 100, "#FFFFFF", width=2)
+    for x in range(-130, 131, 26):  # the statues along the top
+        b += circle(CX + x, GROUND - 154, 5, "#FFFFFF", INK, 2)
+    b += rect(CX - 150, GROUND - 22, 300, 22, STONE_D, width=3)
+    b += poly([(CX - 6, GROUND + 6), (CX - 3, GROUND - 60), (CX, GROUND - 68), (CX + 3, GROUND - 60), (CX + 6, GROUND + 6)],
+              "#E0D6C8", INK, 2)
+    return group(b, transform=f"translate({CX} {GROUND}) scale(0.64) translate({-CX} {-GROUND})")
+
+
+def lm_steps_cathedral():
+    """A white cathedral on a broad flight of steps: a green dome on a tall drum and four small green domes."""
+    green, white = "#4DB6AC", "#FFFFFF"
+    b = ""
+    for i in range(4):  # the steps
+        b += rect(CX - 200 + i * 16, GROUND - 12 - i * 12, 400 - i * 32, 12, "#CFD8DC", width=2)
+    base = GROUND - 48
+    b += rect(CX - 32, base - 130, 64, 50, white)  # the drum
+    for x in (-16, 0, 16):
+        b += rect(CX + x - 4, base - 122, 8, 34, "#B2DFDB", width=2)
+    b += path(f"M{CX - 38},{base - 128} Q{CX - 38},{base - 166} {CX},{base - 170} Q{CX + 38},{base - 166} {CX + 38},{base - 128} Z", green)
+    b += line(CX, base - 170, CX, base - 184, INK, 3)
+    b += rect(CX - 120, base - 80, 240, 80, white)
+    b += poly([(CX - 70, base - 80), (CX, base - 108), (CX + 70, base - 80)], white)
+    for x in range(-60, 61, 24):
+        b += rect(CX + x - 6, base - 74, 12, 74, "#ECEFF1", width=2)
+    for x in (-100, 100):
+        b += rect(CX + x - 14, base - 108, 28, 28, white, width=3)
+        b += path(f"M{CX + x - 16},{base - 108} Q{CX + x},{base - 134} {CX + x + 16},{base - 108} Z", green, INK, 3)
+    return b
+
+
+def lm_totem_poles():
+    """Two carved totem poles in a park by the water, snowy mountains behind."""
+    b = poly([(CX - 220, GROUND - 30), (CX - 110, 130), (CX, GROUND - 30)], "#7986CB")
+    b += poly([(CX - 40, GROUND - 30), (CX + 100, 110), (CX + 230, GROUND - 30)], "#5C6BC0")
+    b += poly([(CX + 100, 110), (CX + 124, 134), (CX + 100, 130), (CX + 80, 136)], "#FFFFFF", INK, 3)
+    b += rect(CX - 220, GROUND - 30, 440, 30, WATER, stroke="none")
+    colours = ("#E53935", "#26A69A", "#FFCA28", INK)
+    for x, top in ((-50, 96), (60, 126)):
+        h = GROUND - top
+        b += rect(CX + x - 22, top, 44, h, "#A1887F")
+        for k, y in enumerate(range(top + 10, GROUND - 20, 44)):  # faces stacked up the pole
+            c = colours[(k + (x > 0)) % 3]
+            b += rect(CX + x - 20, y, 40, 36, c, rx=8, width=3)
+            b += circle(CX + x - 9, y + 12, 5, "#FFFFFF", INK, 2) + circle(CX + x + 9, y + 12, 5, "#FFFFFF", INK, 2)
+            b += rect(CX + x - 10, y + 24, 20, 6, INK, stroke="none")
+        b += path(f"M{CX + x - 22},{top + 6} L{CX + x - 62},{top - 14} L{CX + x - 22},{top + 22} Z", "#E53935", INK, 3)  # wings
+        b += path(f"M{CX + x + 22},{top + 6} L{CX + x + 62},{top - 14} L{CX + x + 22},{top + 22} Z", "#E53935", INK, 3)
+    return b
+
+
+def lm_bungee_bridge():
+    """A jumper on a cord under a bridge across a turquoise river gorge, mountains behind."""
+    b = poly([(CX - 230, GROUND - 60), (CX - 120, 110), (CX + 10, GROUND - 60)], "#90A4AE")
+    b += poly([(CX - 40, GROUND - 60), (CX + 110, 96), (CX + 240, GROUND - 60)], "#78909C")
+    b += poly([(CX + 110, 96), (CX + 136, 124), (CX + 110, 120), (CX + 88, 126)], "#FFFFFF", INK, 3)
+    b += rect(CX - 120, GROUND - 30, 240, 30, "#26C6DA", stroke="none")
+    b += path(f"M{CX - 240},{GROUND} L{CX - 240},{GROUND - 120} L{CX - 120},{GROUND - 120} L{CX - 100},{GROUND} Z", "#8D6E63")
+    b += path(f"M{CX + 240},{GROUND} L{CX + 240},{GROUND - 120} L{CX + 120},{GROUND - 120} L{CX + 100},{GROUND} Z", "#8D6E63")
+    b += rect(CX - 240, GROUND - 130, 120, 12, GREENERY, width=3) + rect(CX + 120, GROUND - 130, 120, 12, GREENERY, width=3)
+    b += rect(CX - 130, GROUND - 132, 260, 12, "#B0BEC5", width=3)  # the bridge deck
+    for x in range(-120, 121, 20):
+        b += line(CX + x, GROUND - 132, CX + x, GROUND - 146, INK, 2)
+    b += line(CX - 130, GROUND - 146, CX + 130, GROUND - 146, INK, 3)
+    b += line(CX + 20, GROUND - 120, CX + 20, GROUND - 70, INK, 2)  # the cord and the jumper, head down
+    b += rect(CX + 12, GROUND - 72, 16, 26, "#FF7043", rx=6, width=3)
+    b += circle(CX + 20, GROUND - 38, 9, "#FFCC80", INK, 3)
+    b += line(CX + 12, GROUND - 62, CX + 2, GROUND - 44, INK, 3) + line(CX + 28, GROUND - 62, CX + 38, GROUND - 44, INK, 3)
+    return b
+
+
+def lm_sky_tower():
+    """A slender tower with a pod and a spire, a green volcanic cone with its crater, and a sailing boat."""
+    b = rect(CX - 220, GROUND - 30, 440, 30, WATER, stroke="none")
+    b += path(f"M{CX - 220},{GROUND - 30} L{CX - 170},{GROUND - 110} L{CX - 110},{GROUND - 110} L{CX - 50},{GROUND - 30} Z",
+              "#7CB342")
+    b += ellipse(CX - 140, GROUND - 110, 30, 8, "#558B2F", INK, 3)  # the crater
+    for x, h in ((-30, 60), (50, 80), (90, 50)):
+        b += rect(CX + x - 18, GROUND - 30 - h, 36, h, "#B3E5FC")
+    b += rect(CX + 10, 120, 20, GROUND - 150, "#ECEFF1")
+    b += path(f"M{CX - 14},118 Q{CX + 20},92 {CX + 54},118 L{CX + 44},136 L{CX - 4},136 Z", "#CFD8DC")
+    b += rect(CX - 10, 110, 60, 8, "#90CAF9", width=3)
+    b += line(CX + 20, 110, CX + 20, 40, INK, 4)
+    b += path(f"M{CX + 120},{GROUND - 30} L{CX + 200},{GROUND - 30} L{CX + 188},{GROUND - 16} L{CX + 132},{GROUND - 16} Z", "#FFFFFF")
+    b += poly([(CX + 162, GROUND - 32), (CX + 162, GROUND - 100), (CX + 196, GROUND - 34)], "#FFCA28", INK, 3)
+    return b
+
+
 def lm_emblem():
     """For a place without a simple landmark: a compass rose over a map pin."""
     b = circle(CX, 166, 92, "#FFFFFF", INK, 5)
@@ -2100,10 +2289,10 @@ LANDMARK_DRAWINGS = {
     "fuji": lm_fuji, "island": lm_volcano_island, "pyramid": lm_pyramid, "beach": lm_beach,
     "clock": lm_clock_tower, "skyline": lm_skyline, "spire": lambda: lm_skyline(tall_spire=True),
     "onion": lm_onion_domes, "dome": lm_dome_minarets, "dome_blue": lambda: lm_dome_minarets("#29B6F6", "#FFF3E0"),
-    "dome_sand": lambda: lm_dome_minarets("#D7B377", "#FFE0B2"), "opera": lm_opera, "colosseum": lm_colosseum,
+    "opera": lm_opera, "colosseum": lm_colosseum,
     "temple": lm_greek_temple, "acropolis": lambda: lm_greek_temple(hill=True), "windmill": lm_windmill,
     "castle": lm_castle, "gate": lm_fortress_gate, "wall": lm_great_wall, "torii": lm_torii,
-    "lighthouse": lm_lighthouse, "port": lm_port_ship, "observatory": lm_cheomseongdae,
+    "lighthouse": lm_lighthouse, "observatory": lm_cheomseongdae,
     "leaning": lm_leaning_tower, "christ": lm_christ, "tree": lm_big_tree,
     "blossom": lambda: lm_big_tree("#F8BBD0", "#F48FB1"), "fields": lm_rice_fields, "waterfall": lm_waterfall,
     "falls_wide": lambda: lm_waterfall(wide=True), "moai": lm_moai, "twin": lm_twin_towers,
@@ -2116,7 +2305,6 @@ LANDMARK_DRAWINGS = {
     "church": lm_church_towers, "church_grey": lambda: lm_church_towers("#CFD8DC", "#4DB6AC"),
     "congress": lm_congress, "obelisk": lm_obelisk, "step_pyramid": lm_step_pyramid, "maple": lm_maple_hill,
     "needle": lm_needle_tower, "film": lm_film, "capitol": lm_capitol,
-    "capitol_green": lambda: lm_capitol("#4DB6AC", "#FFFFFF"), "capitol_grey": lambda: lm_capitol("#90A4AE", "#FFF3E0"),
     "row_houses": lm_row_houses,
     "row_houses_white": lambda: lm_row_houses(("#FFFFFF",) * 5, doors="#1E88E5", water=False),
     "baobab": lm_baobab, "arch": lm_arch, "arch_star": lambda: lm_arch(star_on_top=True), "jungle": lm_jungle_river,
@@ -2130,6 +2318,9 @@ LANDMARK_DRAWINGS = {
     "palace_es": lm_palace_facade, "bean": lm_bean, "masp": lm_masp, "gateway": lm_gateway_arch,
     "sunrise": lm_sunrise_pavilion, "surf": lm_surf_beach, "sunset": lm_sunset_bay, "thai": lm_thai_temple,
     "lotus": lm_lotus_temple, "prayer_flags": lambda: lm_mountain(flags=True), "bridge_stone": lambda: lm_bridge("#A1887F"),
+    "saigon_cathedral": lm_saigon_cathedral, "national_theatre": lm_national_theatre, "mine": lm_mine_headframe,
+    "nile_tower": lm_nile_tower, "basilica": lm_basilica_dome, "steps_cathedral": lm_steps_cathedral,
+    "totems": lm_totem_poles, "bungee": lm_bungee_bridge, "sky_tower": lm_sky_tower,
     "emblem": lm_emblem,
 }
 
@@ -2163,7 +2354,7 @@ LANDMARKS = {
     "카트만두": "prayer_flags",  # the Himalaya and prayer flags
     "타슈켄트": "dome_blue",
     "하노이": "fields",
-    "호찌민": "port",
+    "호찌민": "saigon_cathedral",  # the red-brick cathedral of Saigon
     "마닐라": "sunset",  # the sunset over Manila Bay
     "쿠알라룸푸르": "twin",
     "방콕": "thai",
@@ -2178,7 +2369,7 @@ LANDMARKS = {
     "베이징": "heaven",
     "도쿄": "tokyo_tower",
     # Europe
-    "헬싱키": "capitol_green",  # the cathedral
+    "헬싱키": "steps_cathedral",  # the cathedral over Senate Square
     "오슬로": "viking",
     "코펜하겐": "row_houses",  # Nyhavn
     "스톡홀름": "sail",
@@ -2195,7 +2386,7 @@ LANDMARKS = {
     "모스크바": "onion",
     "바르셀로나": "spires",
     "베네치아": "gondola",
-    "로마": "capitol_grey",  # St Peter's dome
+    "로마": "basilica",  # St Peter's dome and the obelisk in its square
     "파리": "arch",  # Arc de Triomphe
     "런던": "clock",
     # Americas
@@ -2212,7 +2403,7 @@ LANDMARKS = {
     "오타와": "maple",
     "몬트리올": "church_grey",
     "토론토": "needle",
-    "밴쿠버": "lake",
+    "밴쿠버": "totems",  # the totem poles of Stanley Park
     "시카고": "bean",  # the Cloud Gate sculpture
     "호놀룰루": "surf",  # surfing at Waikiki under Diamond Head
     "로스앤젤레스": "film",
@@ -2227,15 +2418,15 @@ LANDMARKS = {
     "아디스아바바": "coffee",
     "마라케시": "minaret",
     "카사블랑카": "minaret_sea",
-    "라고스": "port",
+    "라고스": "national_theatre",  # the cap-shaped National Theatre
     "나이로비": "savannah",
-    "요하네스버그": "skyline",
+    "요하네스버그": "mine",  # the city of gold
     "케이프타운": "table",
-    "카이로": "dome_sand",
+    "카이로": "nile_tower",  # the Nile, a felucca and the Cairo Tower
     "수바": "beach",
     "웰링턴": "cable_car",
-    "오클랜드": "sail",
-    "퀸스타운": "lake",
+    "오클랜드": "sky_tower",  # the Sky Tower and a volcanic cone
+    "퀸스타운": "bungee",  # bungee jumping from the Kawarau bridge
     "퍼스": "swan",
     "캔버라": "mast",
     "멜버른": "tram_green",
@@ -2265,7 +2456,7 @@ LANDMARKS = {
 
 
 def sky_for(kind):
-    if kind in ("beach", "island", "opera", "port", "sail", "lighthouse", "torii", "moai"):
+    if kind in ("beach", "island", "opera", "sail", "lighthouse", "torii", "moai", "sky_tower"):
         return "#81D4FA", "#E1F5FE"
     if kind in ("pyramid", "dome", "towers"):
         return "#FFCC80", "#FFF3E0"
