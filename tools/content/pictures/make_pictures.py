@@ -30,6 +30,7 @@ each pawn face its own head shape).
 
 import base64
 import math
+import re
 import subprocess
 import sys
 from pathlib import Path
@@ -2269,6 +2270,147 @@ def lm_sky_tower():
     return b
 
 
+def lm_madrasa():
+    """A blue-tiled school of Central Asia: a tall portal with a pointed arch between two towers, ribbed domes on its wings."""
+    tile, sand = "#29B6F6", "#FFE0B2"
+    b = rect(CX - 170, GROUND - 90, 340, 90, sand)
+    for x in range(-150, 151, 50):
+        b += path(f"M{CX + x - 12},{GROUND - 20} L{CX + x - 12},{GROUND - 56} Q{CX + x},{GROUND - 74} {CX + x + 12},{GROUND - 56} "
+                  f"L{CX + x + 12},{GROUND - 20} Z", "#0288D1", INK, 3)
+    for dx in (-130, 130):  # ribbed domes over the two wings
+        b += rect(CX + dx - 30, GROUND - 110, 60, 22, sand, width=3)
+        b += path(f"M{CX + dx - 34},{GROUND - 110} Q{CX + dx - 34},{GROUND - 158} {CX + dx},{GROUND - 162} "
+                  f"Q{CX + dx + 34},{GROUND - 158} {CX + dx + 34},{GROUND - 110} Z", tile)
+        for x in (-16, 0, 16):
+            b += path(f"M{CX + dx + x},{GROUND - 112} Q{CX + dx + x * 0.8},{GROUND - 146} {CX + dx},{GROUND - 162}", "none", INK, 2)
+    b += rect(CX - 80, GROUND - 196, 160, 196, sand)  # the portal
+    b += rect(CX - 70, GROUND - 186, 140, 14, tile, width=3)
+    b += path(f"M{CX - 46},{GROUND} L{CX - 46},{GROUND - 110} Q{CX},{GROUND - 172} {CX + 46},{GROUND - 110} L{CX + 46},{GROUND} Z",
+              "#0277BD")
+    b += path(f"M{CX - 30},{GROUND} L{CX - 30},{GROUND - 90} Q{CX},{GROUND - 136} {CX + 30},{GROUND - 90} L{CX + 30},{GROUND} Z",
+              "#B3E5FC", INK, 3)
+    for x in (-100, 100):
+        b += rect(CX + x - 14, GROUND - 200, 28, 200, tile)
+        b += rect(CX + x - 18, GROUND - 210, 36, 12, sand, width=3)
+        for y in range(GROUND - 180, GROUND - 10, 30):
+            b += line(CX + x - 14, y, CX + x + 14, y + 10, "#FFFFFF", 3)
+    return b
+
+
+def lm_tokyo_tower():
+    """A red-and-white lattice tower: white bands, a big and a small observation deck, a tall antenna."""
+    red, white = "#E53935", "#FFFFFF"
+    b = ""
+    bands = [(GROUND, GROUND - 40, red), (GROUND - 40, GROUND - 60, white), (GROUND - 60, GROUND - 120, red),
+             (GROUND - 120, GROUND - 134, white), (GROUND - 134, 96, red), (96, 84, white)]
+    for bottom, top, c in bands:  # the tower in stripes, narrowing upwards
+        hb, ht = 16 + (bottom - 84) * 0.46, 16 + (top - 84) * 0.46
+        b += poly([(CX - hb, bottom), (CX - ht, top), (CX + ht, top), (CX + hb, bottom)], c, INK, 3)
+    b += path(f"M{CX - 40},{GROUND} Q{CX},{GROUND - 60} {CX + 40},{GROUND} Z", "#B3E5FC", INK, 3)  # the arch between the legs
+    b += rect(CX - 46, GROUND - 132, 92, 20, "#B0BEC5", rx=4)  # the main deck
+    b += rect(CX - 22, 96, 44, 12, "#B0BEC5", rx=3, width=3)  # the top deck
+    b += rect(CX - 4, 40, 8, 44, white, width=3)
+    b += line(CX, 40, CX, 28, INK, 3)
+    for y in range(GROUND - 150, 100, -16):
+        half = 16 + (y - 84) * 0.46
+        b += line(CX - half + 4, y, CX + half - 4, y - 12, INK, 2, extra=' stroke-opacity="0.4"')
+    return b
+
+
+def lm_blossom_stream():
+    """Cherry trees in bloom along a stream, with a small red arched bridge: the spring streets of a naval town."""
+    b = path(f"M{CX - 220},{GROUND - 36} Q{CX},{GROUND - 56} {CX + 220},{GROUND - 36} L{CX + 220},{GROUND - 6} "
+             f"Q{CX},{GROUND - 20} {CX - 220},{GROUND - 6} Z", WATER)
+    b += path(f"M{CX - 60},{GROUND - 24} Q{CX},{GROUND - 90} {CX + 60},{GROUND - 24}", "none", "#E53935", 10)
+    b += path(f"M{CX - 60},{GROUND - 24} Q{CX},{GROUND - 90} {CX + 60},{GROUND - 24}", "none", INK, 2)
+    for x, y, r in ((-170, -150, 46), (-100, -170, 50), (100, -170, 50), (170, -150, 46)):
+        b += rect(CX + x - 7, GROUND + y + r - 10, 14, -y - r - 30, "#6D4C41", width=3)
+        b += circle(CX + x, GROUND + y, r, "#F8BBD0", INK, 4)
+        for dx, dy in ((-18, -10), (14, -18), (6, 16), (-14, 18), (22, 6)):
+            b += circle(CX + x + dx, GROUND + y + dy, 6, "#F48FB1", "none")
+    for x, y in ((-40, -160), (30, -130), (-10, -100), (60, -190)):  # falling petals
+        b += ellipse(CX + x, GROUND + y, 6, 4, "#F48FB1", INK, 2)
+    return b
+
+
+def lm_beach_parasols():
+    """A long sandy beach with striped parasols, and a suspension bridge far across the bay."""
+    b = rect(CX - 220, GROUND - 120, 440, 70, WATER, stroke="none")
+    for tx in (CX - 40, CX + 90):  # the bridge in the distance
+        b += rect(tx - 5, GROUND - 170, 10, 70, "#B0BEC5", width=3)
+    b += path(f"M{CX - 150},{GROUND - 112} Q{CX - 90},{GROUND - 120} {CX - 40},{GROUND - 168} Q{CX + 25},{GROUND - 110} "
+              f"{CX + 90},{GROUND - 168} Q{CX + 140},{GROUND - 120} {CX + 200},{GROUND - 112}", "none", INK, 3)
+    b += rect(CX - 160, GROUND - 116, 370, 8, "#B0BEC5", width=3)
+    b += path(f"M{CX - 220},{GROUND - 50} Q{CX},{GROUND - 64} {CX + 220},{GROUND - 50} L{CX + 220},{GROUND} L{CX - 220},{GROUND} Z",
+              "#FFE082")
+    for x, c in ((-150, "#E53935"), (-60, "#1E88E5"), (30, "#FDD835"), (120, "#43A047")):
+        b += line(CX + x, GROUND - 10, CX + x, GROUND - 74, INK, 4)
+        b += path(f"M{CX + x - 40},{GROUND - 70} Q{CX + x},{GROUND - 112} {CX + x + 40},{GROUND - 70} Z", c)
+        b += path(f"M{CX + x - 14},{GROUND - 72} Q{CX + x},{GROUND - 108} {CX + x + 14},{GROUND - 72} Z", "#FFFFFF", INK, 2)
+    return b
+
+
+def lm_chain_bridge():
+    """A chain bridge on two heavy stone towers, each pierced by a round arch, over a wide river."""
+    stone = "#D7CCC8"
+    b = rect(CX - 220, GROUND - 40, 440, 40, WATER, stroke="none")
+    b += rect(CX - 224, GROUND - 70, 448, 16, "#A1887F", rx=3)
+    for tx in (CX - 100, CX + 100):
+        b += rect(tx - 36, GROUND - 176, 72, 146, stone)
+        b += path(f"M{tx - 18},{GROUND - 54} L{tx - 18},{GROUND - 110} Q{tx},{GROUND - 136} {tx + 18},{GROUND - 110} "
+                  f"L{tx + 18},{GROUND - 54} Z", "#B3E5FC", INK, 3)
+        b += rect(tx - 42, GROUND - 188, 84, 14, STONE_D, width=3)
+    b += path(f"M{CX - 220},{GROUND - 74} Q{CX - 160},{GROUND - 100} {CX - 136},{GROUND - 166} "
+              f"M{CX - 64},{GROUND - 166} Q{CX},{GROUND - 40} {CX + 64},{GROUND - 166} "
+              f"M{CX + 136},{GROUND - 166} Q{CX + 160},{GROUND - 100} {CX + 220},{GROUND - 74}", "none", INK, 6)
+    b += path(f"M{CX - 64},{GROUND - 166} Q{CX},{GROUND - 40} {CX + 64},{GROUND - 166}", "none", "#8D6E63", 2,
+              extra=' stroke-dasharray="5 5"')
+    for x in range(-50, 51, 20):
+        y = GROUND - 166 + 126 * (1 - (x / 64) ** 2) * 0.5 + 0.0
+        b += line(CX + x, y, CX + x, GROUND - 70, INK, 2)
+    for tx in (CX - 100, CX + 100):
+        b += circle(tx - 42, GROUND - 76, 8, "#FFCA28", INK, 2) + circle(tx + 42, GROUND - 76, 8, "#FFCA28", INK, 2)
+    return b
+
+
+def lm_olympic_tower():
+    """A round stadium under a great leaning tower that holds its roof."""
+    b = ellipse(CX - 20, GROUND - 40, 190, 44, "#ECEFF1", INK, 4)
+    b += ellipse(CX - 20, GROUND - 52, 150, 24, "#B0BEC5", INK, 3)
+    for x in range(-180, 141, 40):
+        b += line(CX + x, GROUND - 30, CX + x + 6, GROUND - 2, "#90A4AE", 4)
+    b += path(f"M{CX + 120},{GROUND - 40} L{CX + 160},{GROUND - 40} L{CX + 40},{GROUND - 220} L{CX + 10},{GROUND - 214} Z",
+              "#E0E0E0")  # the leaning tower
+    for k in range(1, 6):
+        t = k / 6
+        x1, y1 = CX + 120 + (10 - 120) * t, GROUND - 40 + (-214 + 40) * t
+        x2, y2 = CX + 160 + (40 - 160) * t, GROUND - 40 + (-220 + 40) * t
+        b += line(x1, y1, x2, y2, "#90A4AE", 3)
+    b += rect(CX - 10, GROUND - 236, 56, 24, "#90CAF9", rx=4, width=3)
+    for x in (-120, -70, -20, 30):  # the cables holding the roof
+        b += line(CX + 26, GROUND - 200, CX + x, GROUND - 62, INK, 2)
+    return b
+
+
+def lm_andes_city():
+    """A row of snowy Andes peaks over a city with one very tall glass tower."""
+    b = ""
+    for x, top, c in ((-150, 110, "#8E9CC8"), (-40, 80, "#7986CB"), (80, 100, "#8E9CC8"), (180, 124, "#7986CB")):
+        b += poly([(CX + x - 120, GROUND - 60), (CX + x, top), (CX + x + 120, GROUND - 60)], c)
+        b += poly([(CX + x, top), (CX + x + 26, top + 30), (CX + x + 8, top + 24), (CX + x - 10, top + 32), (CX + x - 26, top + 30)],
+                  "#FFFFFF", INK, 3)
+    b += rect(CX - 220, GROUND - 60, 440, 60, "#C5E1A5", stroke="none")
+    for x, h in ((-180, 50), (-140, 70), (-96, 40), (-50, 60), (60, 56), (104, 80), (150, 44), (190, 64)):
+        b += rect(CX + x - 18, GROUND - h, 36, h, "#FFE0B2")
+        for y in range(GROUND - h + 10, GROUND - 8, 16):
+            b += rect(CX + x - 10, y, 20, 6, "#90CAF9", width=2)
+    b += poly([(CX - 2, GROUND), (CX - 2, GROUND - 190), (CX + 16, GROUND - 204), (CX + 34, GROUND - 190), (CX + 34, GROUND)],
+              "#4FC3F7")  # the tall glass tower
+    for y in range(GROUND - 180, GROUND - 8, 18):
+        b += line(CX + 2, y, CX + 30, y, "#FFFFFF", 2)
+    return b
+
+
 def lm_emblem():
     """For a place without a simple landmark: a compass rose over a map pin."""
     b = circle(CX, 166, 92, "#FFFFFF", INK, 5)
@@ -2281,20 +2423,20 @@ def lm_emblem():
 
 
 LANDMARK_DRAWINGS = {
-    "eiffel": lm_eiffel, "tokyo_tower": lambda: lm_eiffel("#E53935", "#FFFFFF"), "namsan": lm_namsan,
+    "eiffel": lm_eiffel, "tokyo_tower": lm_tokyo_tower, "namsan": lm_namsan,
     "pagoda": lm_pagoda, "palace": lm_palace, "hanok": lm_hanok, "thatched": lambda: lm_hanok(thatched=True),
-    "bridge": lm_bridge, "bridge_grey": lambda: lm_bridge("#90A4AE"), "mountain": lm_mountain,
-    "mountain_blue": lambda: lm_mountain(color="#5C8DBF"), "hills": lambda: lm_mountain(snow=False),
+    "bridge": lm_bridge, "mountain": lm_mountain,
+    "hills": lambda: lm_mountain(snow=False),
     "stone_pillars": lambda: lm_mountain(snow=False, pillars=True),
     "fuji": lm_fuji, "island": lm_volcano_island, "pyramid": lm_pyramid, "beach": lm_beach,
     "clock": lm_clock_tower, "skyline": lm_skyline, "spire": lambda: lm_skyline(tall_spire=True),
-    "onion": lm_onion_domes, "dome": lm_dome_minarets, "dome_blue": lambda: lm_dome_minarets("#29B6F6", "#FFF3E0"),
+    "onion": lm_onion_domes, "dome": lm_dome_minarets,
     "opera": lm_opera, "colosseum": lm_colosseum,
     "temple": lm_greek_temple, "acropolis": lambda: lm_greek_temple(hill=True), "windmill": lm_windmill,
     "castle": lm_castle, "gate": lm_fortress_gate, "wall": lm_great_wall, "torii": lm_torii,
     "lighthouse": lm_lighthouse, "observatory": lm_cheomseongdae,
     "leaning": lm_leaning_tower, "christ": lm_christ, "tree": lm_big_tree,
-    "blossom": lambda: lm_big_tree("#F8BBD0", "#F48FB1"), "fields": lm_rice_fields, "waterfall": lm_waterfall,
+    "fields": lm_rice_fields, "waterfall": lm_waterfall,
     "falls_wide": lambda: lm_waterfall(wide=True), "moai": lm_moai, "twin": lm_twin_towers,
     "towers": lm_temple_towers, "sail": lm_sails_boat, "ger": lm_ger, "stupa": lm_stupa,
     "stupa_hill": lambda: lm_stupa(gold=False, hill=True), "desert": lm_desert_palms, "marina": lm_marina_towers,
@@ -2302,7 +2444,7 @@ LANDMARK_DRAWINGS = {
     "lake": lm_lake_hills, "hand": lm_hand_in_sea, "mounds": lm_grass_mounds, "hangul": lm_hangul_book,
     "expo_tower": lm_expo_tower, "whale": lm_whale, "apple": lm_apple, "airport": lm_airport,
     "equator": lm_equator_monument, "car": lm_classic_car, "mountain_church": lm_mountain_church,
-    "church": lm_church_towers, "church_grey": lambda: lm_church_towers("#CFD8DC", "#4DB6AC"),
+    "church": lm_church_towers,
     "congress": lm_congress, "obelisk": lm_obelisk, "step_pyramid": lm_step_pyramid, "maple": lm_maple_hill,
     "needle": lm_needle_tower, "film": lm_film, "capitol": lm_capitol,
     "row_houses": lm_row_houses,
@@ -2317,10 +2459,12 @@ LANDMARK_DRAWINGS = {
     "gondola": lm_gondola, "spires": lm_spires, "viking": lm_viking_ship, "stone_bridge": lm_stone_arch_bridge,
     "palace_es": lm_palace_facade, "bean": lm_bean, "masp": lm_masp, "gateway": lm_gateway_arch,
     "sunrise": lm_sunrise_pavilion, "surf": lm_surf_beach, "sunset": lm_sunset_bay, "thai": lm_thai_temple,
-    "lotus": lm_lotus_temple, "prayer_flags": lambda: lm_mountain(flags=True), "bridge_stone": lambda: lm_bridge("#A1887F"),
+    "lotus": lm_lotus_temple, "prayer_flags": lambda: lm_mountain(flags=True),
     "saigon_cathedral": lm_saigon_cathedral, "national_theatre": lm_national_theatre, "mine": lm_mine_headframe,
     "nile_tower": lm_nile_tower, "basilica": lm_basilica_dome, "steps_cathedral": lm_steps_cathedral,
     "totems": lm_totem_poles, "bungee": lm_bungee_bridge, "sky_tower": lm_sky_tower,
+    "madrasa": lm_madrasa, "blossom_stream": lm_blossom_stream, "beach_parasols": lm_beach_parasols,
+    "chain_bridge": lm_chain_bridge, "olympic_tower": lm_olympic_tower, "andes_city": lm_andes_city,
     "emblem": lm_emblem,
 }
 
@@ -2336,7 +2480,7 @@ LANDMARKS = {
     "여수": "lighthouse",  # Odongdo lighthouse
     "포항": "hand",  # the hand sculpture in the sea at Homigot
     "청주": "tree",  # the plane-tree avenue
-    "창원": "blossom",  # the cherry blossoms of Jinhae
+    "창원": "blossom_stream",  # the cherry blossoms along Jinhae's stream
     "수원": "gate",  # Hwaseong fortress
     "세종": "hangul",  # named after the king who made the Korean alphabet
     "제주": "island",  # Hallasan and the stone grandfather
@@ -2345,14 +2489,14 @@ LANDMARKS = {
     "울산": "whale",  # the whale town of Jangsaengpo
     "대구": "apple",  # apples
     "인천": "airport",  # the international airport
-    "부산": "bridge_grey",  # Gwangan bridge
+    "부산": "beach_parasols",  # Haeundae beach, Gwangan bridge across the bay
     "서울": "namsan",  # N Seoul Tower on Namsan
     # Asia
     "울란바토르": "ger",
     "비엔티안": "stupa",  # Pha That Luang
     "프놈펜": "stupa_hill",  # Wat Phnom
     "카트만두": "prayer_flags",  # the Himalaya and prayer flags
-    "타슈켄트": "dome_blue",
+    "타슈켄트": "madrasa",  # a blue-tiled madrasa
     "하노이": "fields",
     "호찌민": "saigon_cathedral",  # the red-brick cathedral of Saigon
     "마닐라": "sunset",  # the sunset over Manila Bay
@@ -2375,7 +2519,7 @@ LANDMARKS = {
     "스톡홀름": "sail",
     "더블린": "stone_bridge",
     "프라하": "castle",
-    "부다페스트": "bridge_stone",  # the Chain Bridge
+    "부다페스트": "chain_bridge",  # the Chain Bridge
     "빈": "music",
     "아테네": "acropolis",
     "리스본": "tram",
@@ -2394,14 +2538,14 @@ LANDMARKS = {
     "아바나": "car",
     "보고타": "mountain_church",  # Monserrate
     "리마": "church",
-    "산티아고": "mountain_blue",  # the Andes
+    "산티아고": "andes_city",  # the Andes over the city
     "브라질리아": "congress",
     "부에노스아이레스": "obelisk",
     "상파울루": "masp",  # the art museum on its red frames
     "리우데자네이루": "christ",
     "멕시코시티": "step_pyramid",
     "오타와": "maple",
-    "몬트리올": "church_grey",
+    "몬트리올": "olympic_tower",  # the leaning tower of the 1976 Olympic stadium
     "토론토": "needle",
     "밴쿠버": "totems",  # the totem poles of Stanley Park
     "시카고": "bean",  # the Cloud Gate sculpture
@@ -2453,6 +2597,20 @@ LANDMARKS = {
     "에베레스트산": "mountain",
     "에펠탑": "eiffel",
 }
+
+
+def look_alikes(kinds):
+    """Groups of estate names (each group sorted) whose landmark drawings are the same, or the same
+    once the colours are set aside: one drawing recoloured is still one picture to a pupil, who then
+    cannot tell the two postcards apart by what they show. `kinds` maps estate names to kinds of
+    LANDMARK_DRAWINGS; the emblem, the warned stand-in for a place without a landmark, is left out."""
+    by_shape = {}
+    for name, kind in kinds.items():
+        if kind == "emblem":
+            continue
+        shape = re.sub(r"#[0-9A-Fa-f]{3,8}\b", "#", LANDMARK_DRAWINGS[kind]())
+        by_shape.setdefault(shape, []).append(name)
+    return sorted(sorted(names) for names in by_shape.values() if len(names) > 1)
 
 
 def sky_for(kind):
@@ -2574,6 +2732,7 @@ def pictures():
     out.append(("UI/Common/Star", 64, 64, star_icon()))
 
     seen = {}
+    kinds = {}
     for name, rank in read_estates():
         file_name = image_name(name)
         if not file_name or "/" in file_name or file_name.startswith("."):
@@ -2588,7 +2747,12 @@ def pictures():
         if kind is None:
             print(f"make_pictures: no landmark for {name}; drawing the emblem", file=sys.stderr)
             kind = "emblem"
+        kinds[name] = kind
         out.append((f"NodeImgs/{file_name}", 512, 384, postcard(name, rank, kind)))
+    twins = look_alikes(kinds)
+    if twins:
+        sys.exit("make_pictures: estates whose postcards show one landmark drawing (or one drawing "
+                 "recoloured); give each its own: " + "; ".join(", ".join(names) for names in twins))
     return out
 
 
