@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -57,11 +58,11 @@ public:
     /// `YCustom` is added to the result. The exact end values of the expo and elastic curves (0 at
     /// t = 0, 1 at t = 1) ignore Y. In-out curves pick their half on t, not u. A curve value outside
     /// the list reads as EaseInSine.
-    static float GetEaseCurveValue(eEaseCurveType curveType, float fRate, float XCustom = 1.0f,
-                                   float YCustom = 0.0f);
-    /// 1 - GetEaseCurveValue with the same arguments.
-    static float GetEaseCurveInverseValue(eEaseCurveType curveType, float fRate, float XCustom = 1.0f,
+    static inline float GetEaseCurveValue(eEaseCurveType curveType, float fRate, float XCustom = 1.0f,
                                           float YCustom = 0.0f);
+    /// 1 - GetEaseCurveValue with the same arguments.
+    static inline float GetEaseCurveInverseValue(eEaseCurveType curveType, float fRate, float XCustom = 1.0f,
+                                                 float YCustom = 0.0f);
 
     // ---- Interpolation ----
 
@@ -271,5 +272,180 @@ private:
     static inline std::int64_t s_uniqueIndex = 1000;
     static inline std::int32_t s_uniqueIndex32 = 1000;
 };
+
+// The curves are defined here, inline, so a call with a constant curve compiles to that curve alone
+// and a loop over many rates pays no call.
+namespace Detail::EaseCurves {
+
+inline float Pow2(float x) {
+    return x * x;
+}
+inline float Pow3(float x) {
+    return x * x * x;
+}
+inline float PowN(float x, int n) {
+    float result = x;
+    for (int i = 1; i < n; ++i) {
+        result *= x;
+    }
+    return result;
+}
+
+// The power curves of degree n. The plain in-curve scales its output by X; the out-curve and the
+// out-half of the in-out curve scale their input (u = t * X); the in-out curve picks its half on t.
+inline float InPower(float t, float X, float Y, int n) {
+    return X * PowN(t, n) + Y;
+}
+inline float OutPower(float u, float Y, int n) {
+    return Y + 1.0f - PowN(1.0f - u, n);
+}
+inline float InOutPower(float t, float u, float X, float Y, int n) {
+    // 2, 4, 8, 16 for degrees 2 to 5: the in-half squeezed into [0, 0.5].
+    const float halfScale = static_cast<float>(1 << (n - 1));
+    return t < 0.5f ? halfScale * X * PowN(t, n) + Y : Y + 1.0f - PowN(2.0f - 2.0f * u, n) / 2.0f;
+}
+inline float Exp2(float power) {
+    // exp2 is the same power of two as pow(2, x), at a fraction of the cost.
+    return std::exp2(power);
+}
+
+// The bounce with scale X and offset Y, at s. The third boundary is compared in double precision
+// on purpose: it keeps the curve's segments where they have always been for callers tuned to them.
+inline float Bounce(float s, float X, float Y) {
+    if (s < 1.0f / KUtil::d1) {
+        return KUtil::n1 * X * s * s + Y;
+    }
+    if (s < 2.0f / KUtil::d1) {
+        const float k = s - 1.5f / KUtil::d1;
+        return KUtil::n1 * X * k * k + Y + 0.75f;
+    }
+    if (static_cast<double>(s) < 2.5 / static_cast<double>(KUtil::d1)) {
+        const float k = s - 2.25f / KUtil::d1;
+        return KUtil::n1 * X * k * k + Y + 0.9375f;
+    }
+    const float k = s - 2.625f / KUtil::d1;
+    return KUtil::n1 * X * k * k + Y + 0.984375f;
+}
+inline float Bounce(float s) {
+    return Bounce(s, 1.0f, 0.0f);
+}
+
+}  // namespace Detail::EaseCurves
+
+inline float KUtil::GetEaseCurveValue(eEaseCurveType curveType, float fRate, float XCustom, float YCustom) {
+    // A NaN rate fails every comparison and would poison every curve: it reads as 0. (Written as
+    // two selects, which compile to a branch-free max and min.)
+    float t = fRate > 0.0f ? fRate : 0.0f;
+    t = t < 1.0f ? t : 1.0f;
+    using namespace Detail::EaseCurves;
+    const float X = XCustom;
+    const float Y = YCustom;
+    const float u = t * X;
+
+    switch (curveType) {
+        case eEaseCurveType::EaseInSine:
+            break;  // the default below
+        case eEaseCurveType::EaseOutSine:
+            return std::sin(u * PI / 2.0f) + Y;
+        case eEaseCurveType::EaseInOutSine:
+            return Y - (std::cos(PI * u) - 1.0f) / 2.0f;
+        case eEaseCurveType::EaseInQuad:
+            return InPower(t, X, Y, 2);
+        case eEaseCurveType::EaseOutQuad:
+            return OutPower(u, Y, 2);
+        case eEaseCurveType::EaseInOutQuad:
+            return InOutPower(t, u, X, Y, 2);
+        case eEaseCurveType::EaseInCubic:
+            return InPower(t, X, Y, 3);
+        case eEaseCurveType::EaseOutCubic:
+            return OutPower(u, Y, 3);
+        case eEaseCurveType::EaseInOutCubic:
+            return InOutPower(t, u, X, Y, 3);
+        case eEaseCurveType::EaseInQuart:
+            return InPower(t, X, Y, 4);
+        case eEaseCurveType::EaseOutQuart:
+            return OutPower(u, Y, 4);
+        case eEaseCurveType::EaseInOutQuart:
+            return InOutPower(t, u, X, Y, 4);
+        case eEaseCurveType::EaseInQuint:
+            return InPower(t, X, Y, 5);
+        case eEaseCurveType::EaseOutQuint:
+            return OutPower(u, Y, 5);
+        case eEaseCurveType::EaseInOutQuint:
+            return InOutPower(t, u, X, Y, 5);
+        // The expo and elastic curves only approach their ends; the ends are given exactly, and
+        // without the offset, so a tween driven by them lands on 0 and 1.
+        case eEaseCurveType::EaseInExpo:
+            return t == 0.0f ? 0.0f : Exp2(10.0f * u - 10.0f) + Y;
+        case eEaseCurveType::EaseOutExpo:
+            return t == 1.0f ? 1.0f : Y + 1.0f - Exp2(-10.0f * u);
+        case eEaseCurveType::EaseInOutExpo:
+            if (t == 0.0f) {
+                return 0.0f;
+            }
+            if (t == 1.0f) {
+                return 1.0f;
+            }
+            return t < 0.5f ? Exp2(20.0f * u - 10.0f) / 2.0f + Y
+                            : (2.0f - Exp2(10.0f - 20.0f * u)) / 2.0f + Y;
+        case eEaseCurveType::EaseInCirc:
+            return Y + 1.0f - std::sqrt(1.0f - Pow2(u));
+        case eEaseCurveType::EaseOutCirc:
+            return std::sqrt(1.0f - Pow2(u - 1.0f)) + Y;
+        case eEaseCurveType::EaseInOutCirc:
+            return t < 0.5f ? (1.0f - std::sqrt(1.0f - Pow2(2.0f * u))) / 2.0f + Y
+                            : (std::sqrt(1.0f - Pow2(2.0f - 2.0f * u)) + 1.0f) / 2.0f + Y;
+        case eEaseCurveType::EaseInBack:
+            return c3 * X * Pow3(t) - c1 * X * Pow2(t) + Y;
+        case eEaseCurveType::EaseOutBack:
+            return Y + 1.0f + c3 * Pow3(u - 1.0f) + c1 * Pow2(u - 1.0f);
+        case eEaseCurveType::EaseInOutBack:
+            return t < 0.5f
+                       ? Pow2(2.0f * u) * ((c2 + 1.0f) * (2.0f * u) - c2) / 2.0f + Y
+                       : (Pow2(2.0f * u - 2.0f) * ((c2 + 1.0f) * (2.0f * u - 2.0f) + c2) + 2.0f) / 2.0f + Y;
+        case eEaseCurveType::EaseInElastic:
+            if (t == 0.0f) {
+                return 0.0f;
+            }
+            if (t == 1.0f) {
+                return 1.0f;
+            }
+            return Y - Exp2(10.0f * u - 10.0f) * std::sin((10.0f * u - 10.75f) * c4);
+        case eEaseCurveType::EaseOutElastic:
+            if (t == 0.0f) {
+                return 0.0f;
+            }
+            if (t == 1.0f) {
+                return 1.0f;
+            }
+            return Exp2(-10.0f * u) * std::sin((10.0f * u - 0.75f) * c4) + Y + 1.0f;
+        case eEaseCurveType::EaseInOutElastic:
+            if (t == 0.0f) {
+                return 0.0f;
+            }
+            if (t == 1.0f) {
+                return 1.0f;
+            }
+            return t < 0.5f
+                       ? Y - Exp2(20.0f * u - 10.0f) * std::sin((20.0f * u - 11.125f) * c5) / 2.0f
+                       : Exp2(10.0f - 20.0f * u) * std::sin((20.0f * u - 11.125f) * c5) / 2.0f + Y + 1.0f;
+        case eEaseCurveType::EaseInBounce:
+            return Y + 1.0f - Bounce(1.0f - u);
+        case eEaseCurveType::EaseOutBounce:
+            return Bounce(t, X, Y);
+        case eEaseCurveType::EaseInOutBounce:
+            return t < 0.5f ? (1.0f - Bounce(1.0f - 2.0f * u)) / 2.0f + Y
+                            : (Bounce(2.0f * u - 1.0f) + 1.0f) / 2.0f + Y;
+        case eEaseCurveType::Max:
+            break;
+    }
+    // EaseInSine, and every value outside the list.
+    return Y + 1.0f - std::cos(u * PI / 2.0f);
+}
+
+inline float KUtil::GetEaseCurveInverseValue(eEaseCurveType curveType, float fRate, float XCustom,
+                                             float YCustom) {
+    return 1.0f - GetEaseCurveValue(curveType, fRate, XCustom, YCustom);
+}
 
 }  // namespace Oskel
