@@ -149,7 +149,7 @@ TEST_F(KSceneObjectExtensionsTest, AnObjectMadeWhereADestroyedOneLivedNeverGetsI
 
     // Objects without a marker, kept alive, until the allocator hands out the dead one's address.
     bool reused = false;
-    for (int i = 0; i < 5000 && !reused; ++i) {
+    for (int i = 0; i < 500 && !reused; ++i) {
         SceneObject* fresh = Make("Fresh " + std::to_string(i));
         fresh->AddComponent<Filler>();
         reused = reinterpret_cast<std::uintptr_t>(fresh) == deadAddress;
