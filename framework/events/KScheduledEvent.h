@@ -103,6 +103,10 @@ public:
     /// The same on KScheduler::Instance.
     KScheduledEventInst(float delay, ActionType action, Args... args)
         : KScheduledEventInst(Detail::CurrentScheduler(), delay, std::move(action), std::move(args)...) {}
+    /// Only without stored arguments: on KScheduler::Instance, duration 0 and no callback, for a
+    /// caller that sets the duration later and plays it as a bare timer.
+    KScheduledEventInst() requires(sizeof...(Args) == 0)
+        : KScheduledEventInst(Detail::CurrentScheduler(), 0.0f, ActionType{}) {}
 
     const ActionType& Action() const { return _action; }
     /// The N-th stored argument, from 1.

@@ -1,18 +1,252 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <span>
+
+#include "framework/util/eEaseCurveType.h"
+#include "platform/math/Color.h"
+#include "platform/math/Color32.h"
+#include "platform/math/Matrix4x4.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Ray.h"
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
 
 namespace Engine {
+class BoxCollider;
+class CapsuleCollider;
+class Collider;
 class SceneObject;
 class Transform;
 }  // namespace Engine
 
 namespace Oskel {
 
-/// The framework's static toolbox of small helpers.
+/// The framework's static toolbox of small helpers: easing curves, interpolation, randomness,
+/// geometry, frame counts and colour packing, identities and transform chores.
+///
+/// Angles are in degrees unless a name or comment says radians. Everything is single precision, so
+/// the curves and constants give the same numbers wherever the toolbox runs. The random helpers
+/// all draw from the engine's one shared generator (Engine::Random), so seeding it replays them.
 class KUtil {
 public:
     KUtil() = delete;
+
+    // ---- Constants (single precision; the digits fix each float exactly) ----
+
+    static constexpr float PI = 3.14159274f;
+    static constexpr float HALF_PI = 1.57079637f;
+    static constexpr float TWO_PI = 6.28318548f;
+    static constexpr float QUARTER_PI = 0.785398185f;
+    static constexpr float OVER_SIX_PI = 0.52359879f;
+    /// Bounce parabola factor and segment divisor.
+    static constexpr float n1 = 7.5625f;
+    static constexpr float d1 = 2.75f;
+    /// Back overshoot, its in-out form (c1 * 1.525) and c1 + 1.
+    static constexpr float c1 = 1.70158005f;
+    static constexpr float c2 = 2.59490943f;
+    static constexpr float c3 = 2.70158005f;
+    /// Elastic angular factors: 2 pi / 3 and 2 pi / 4.5.
+    static constexpr float c4 = 2.09439516f;
+    static constexpr float c5 = 1.39626348f;
+
+    // ---- Easing ----
+
+    /// The curve at `fRate`, clamped to [0, 1] first (NaN reads as 0). `XCustom` scales the input
+    /// (u = t * X) for most curves, and the output for the plain in-power curves and in-back;
+    /// `YCustom` is added to the result. The exact end values of the expo and elastic curves (0 at
+    /// t = 0, 1 at t = 1) ignore Y. In-out curves pick their half on t, not u. A curve value outside
+    /// the list reads as EaseInSine.
+    static inline float GetEaseCurveValue(eEaseCurveType curveType, float fRate, float XCustom = 1.0f,
+                                          float YCustom = 0.0f);
+    /// 1 - GetEaseCurveValue with the same arguments.
+    static inline float GetEaseCurveInverseValue(eEaseCurveType curveType, float fRate, float XCustom = 1.0f,
+                                                 float YCustom = 0.0f);
+
+    // ---- Interpolation ----
+
+    /// a + (b - a) * t; t is not clamped.
+    static constexpr float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+    /// Where `value` lies from a to b, not clamped; 0 when a == b.
+    static constexpr float InverseLerp(float a, float b, float value) {
+        return a == b ? 0.0f : (value - a) / (b - a);
+    }
+    /// sin(t) * 0.5 + 0.5, t in radians.
+    static float Sin01(float t);
+    /// An S-curve from 0 at t = 0 to 1 at t = 1: sin(t * PI - HALF_PI) * 0.5 + 0.5.
+    static float SmoothLerp2(float t);
+    /// A quarter sine from 0 at t = 0 to 1 at t = 1: sin(t * HALF_PI), t clamped to [0, 1].
+    static float SmoothLerp(float t);
+    /// Turns `current_angle` toward `target_angle` by aiming 45 degrees beyond it, a fraction
+    /// rotation_speed * delta_time (clamped to [0, 1]) of the way; a step that would pass the target
+    /// lands on it. The result is not wrapped into [0, 360): 350 toward 10 can give 370.
+    static float LerpAngle(float current_angle, float target_angle, float rotation_speed, float delta_time);
+    /// Steps toward the target by speed * deltaTime, landing on it when the step is longer than
+    /// what is left.
+    static float IncrementValueTowardTarget(float currentValue, float speed, float deltaTime,
+                                            float targetValue);
+    /// The vector with its length stepped toward `targetLength` (direction kept). A zero vector
+    /// has no direction to keep and stays zero.
+    static Engine::Vector3 IncrementVectorLengthTowardTargetLength(const Engine::Vector3& currentVector,
+                                                                   float speed, float deltaTime,
+                                                                   float targetLength);
+    /// Component-wise product.
+    static constexpr Engine::Vector3 Times(const Engine::Vector3& self, const Engine::Vector3& other) {
+        return {self.x * other.x, self.y * other.y, self.z * other.z};
+    }
+
+    // ---- Randomness (Engine::Random; several draws are made in the order x, y, z) ----
+
+    /// Uniform in [0, 1].
+    static float RandomRange();
+    /// `min` when the ends are equal, else uniform in [min, max], both ends included.
+    static float RandomRange(float min, float max);
+    /// `min` when the ends are equal, else uniform in [min, max): max itself never comes up.
+    static int RandomRange(int min, int max);
+    /// Fills every element, first to last, with RandomRange(min, max).
+    static void RandomValues(std::span<int> recordTime, int min, int max);
+    /// True with `rate` percent: a uniform integer in [0, 100) below rate.
+    static bool RandomRate(int rate);
+    /// True when a uniform draw in [0, 1] is below `rate`.
+    static bool RandomRate(float rate);
+    /// ((R - 0.5) * size.x, (R - 0.5) * size.y, (R - 0.5) * size.z).
+    static Engine::Vector3 RandomVector3(const Engine::Vector3& size);
+    static Engine::Vector3 RandomVector3(float size);
+    /// ((R - 0.5) * size_x, 0, (R - 0.5) * size_z), made unit length when `normalize` (zero when too
+    /// short to have a direction).
+    static Engine::Vector3 RandomVectorXZ(float size_x, float size_z, bool normalize);
+    static Engine::Vector3 RandomVectorXZ(float size, bool normalize);
+    /// center + RandomVector3(size).
+    static Engine::Vector3 RandomRange(const Engine::Vector3& center, const Engine::Vector3& size);
+    /// center + RandomVectorXZ(size_x, size_z, false).
+    static Engine::Vector3 RandomRange(const Engine::Vector3& center, float size_x, float size_z);
+    /// center + RandomVector3(size): a 3-D offset despite the name, like RandomRange(center, size).
+    static Engine::Vector3 RandomVectorXZ(const Engine::Vector3& center, const Engine::Vector3& size);
+    static Engine::Vector3 RandomVectorXZ(const Engine::Vector3& center, float size_x, float size_z);
+    static Engine::Vector3 RandomVectorXZ(const Engine::Vector3& center, float size);
+    /// A point of the box: RandomRange(centre, size) in its local space, carried to world space by
+    /// its transform. A null box gives the zero vector and draws nothing.
+    static Engine::Vector3 RandomRange(const Engine::BoxCollider* box);
+
+    // ---- Distances, directions and angles ----
+
+    /// The distance on the ground plane (x and z).
+    static float DistanceXZ(const Engine::Vector3& a, const Engine::Vector3& b);
+    static float DistanceXZSquare(const Engine::Vector3& a, const Engine::Vector3& b);
+    static float Distance2d(const Engine::Vector2& a, const Engine::Vector2& b);
+    /// p2 - p1, normalised when asked (a vector of length 0.00001 or less becomes zero).
+    static Engine::Vector3 MakeDirection(const Engine::Vector3& p1, const Engine::Vector3& p2,
+                                         bool normalize);
+    static Engine::Vector3 MakeDirectionXZ(const Engine::Vector3& p1, const Engine::Vector3& p2,
+                                           bool normalize);
+    static Engine::Vector3 MakeDirectionXZ(const Engine::Vector3& p, bool normalize);
+    /// The distance from `point` to the ray's infinite line.
+    static float DistanceToLine(const Engine::Ray& ray, const Engine::Vector3& point);
+    /// How far the point's projection lies inside the segment p1-p2, from its nearer end; negative
+    /// when the projection falls beyond an end.
+    static float DistanceToLine(const Engine::Vector3& p1, const Engine::Vector3& p2,
+                                const Engine::Vector3& point);
+    /// True when `pos` lies in front of the view (along its world forward axis). False for no view.
+    static bool InFront(const Engine::Transform* view, const Engine::Vector3& pos);
+    /// The unsigned angle between the vectors, 0 to 180; 0 when the product of their lengths is
+    /// below 1e-15.
+    static float Angle(const Engine::Vector3& from, const Engine::Vector3& to);
+    /// Angle(unitDit, (1, 0, 0)).
+    static float Angle(const Engine::Vector3& unitDit);
+    /// The roll (Euler z, in [0, 360)) of the shortest rotation turning up onto to - from.
+    static float Angle360(const Engine::Vector3& from, const Engine::Vector3& to);
+    /// Forward turned by the Euler angles (pitch, yaw, 0).
+    static Engine::Vector3 AngleToDirection(float yaw, float pitch);
+    static Engine::Vector3 AngleToDirection(float yaw);
+    /// (yaw, pitch) of the direction of `position`: yaw clockwise from +z seen from above, in
+    /// [0, 360); pitch 0 straight up, 90 level, 180 straight down.
+    static Engine::Vector2 VectorToEuler(const Engine::Vector3& position);
+    /// One step only: +360 if below -360, then -360 if above 360.
+    static float RestrictAngle(float angle);
+    /// One step only: +360 if below -180, then -360 if above 180 (so -540 gives -180).
+    static float RestrictInnerAngle(float angle);
+    /// RestrictAngle, then clamped to [min, max].
+    static float ClampAngle(float angle, float min, float max);
+    /// `angle` kept within the window [currentAngle + firstAmount, currentAngle + secondAmount],
+    /// the window's ends and the angle each moved by at most one turn to meet.
+    static float RestrictAngleBetween(float currentAngle, float angle, float firstAmount, float secondAmount);
+    /// The largest element above 0 other than the one at `cheak`, with its position in `index`;
+    /// 0 with index 0 when there is none.
+    static int GetMax(std::span<const int> array, int& index, int cheak);
+    static float GetMax(std::span<const float> array, int& index, int cheak);
+
+    // ---- Rigid transforms ----
+
+    static Engine::Vector3 TransformPoint(const Engine::Vector3& worldPosition,
+                                          const Engine::Quaternion& rotation,
+                                          const Engine::Vector3& localPosition);
+    static Engine::Vector3 InverseTransformPoint(const Engine::Vector3& worldPosition,
+                                                 const Engine::Quaternion& rotation,
+                                                 const Engine::Vector3& position);
+    static Engine::Vector3 TransformDirection(const Engine::Vector3& direction,
+                                              const Engine::Quaternion& rotation);
+    static Engine::Vector3 InverseTransformDirection(const Engine::Vector3& direction,
+                                                     const Engine::Quaternion& rotation);
+    static Engine::Quaternion TransformQuaternion(const Engine::Quaternion& worldRotation,
+                                                  const Engine::Quaternion& rotation);
+    static Engine::Quaternion InverseTransformQuaternion(const Engine::Quaternion& worldRotation,
+                                                         const Engine::Quaternion& rotation);
+    /// The look rotation with column 2 as forward and column 1 as the up hint.
+    static Engine::Quaternion QuaternionFromMatrix(const Engine::Matrix4x4& matrix);
+    /// Rows 0 to 2 of column 3.
+    static Engine::Vector3 PositionFromMatrix(const Engine::Matrix4x4& matrix);
+    /// The three components equal within 0.00001.
+    static bool IsUniform(const Engine::Vector3& scale);
+
+    // ---- Colliders (scales are the transform's world scale) ----
+
+    /// The capsule's axis: (0, 1, 0) for 1, (0, 0, 1) for 2, (1, 0, 0) otherwise.
+    static Engine::Vector3 CapsuleColliderDirection(const Engine::CapsuleCollider* capsuleCollider);
+    /// The world scale along the capsule's axis.
+    static float CapsuleColliderHeightMultiplier(const Engine::CapsuleCollider* capsuleCollider);
+    /// A capsule: the larger world scale across its axis; any other collider: the largest of three.
+    static float ColliderRadiusMultiplier(const Engine::Collider* collider);
+    /// The world centres of the capsule's two end hemispheres, placed at `position`, `rotation`.
+    static void CapsuleColliderEndCaps(const Engine::CapsuleCollider* capsuleCollider,
+                                       const Engine::Vector3& position, const Engine::Quaternion& rotation,
+                                       Engine::Vector3& firstEndCap, Engine::Vector3& secondEndCap);
+    static void CapsuleColliderEndCaps(float height, float radius, const Engine::Vector3& center,
+                                       const Engine::Vector3& direction, const Engine::Vector3& position,
+                                       const Engine::Quaternion& rotation, Engine::Vector3& firstEndCap,
+                                       Engine::Vector3& secondEndCap);
+    /// For a sphere or capsule: true when `point`, seen from the collider's world centre in the
+    /// axes of `transform`, lies no higher than 0.001. Any other collider (or none) has no centre
+    /// this test knows how to use, and answers false.
+    static bool IsUnderCollider(const Engine::Transform* transform, const Engine::Collider* collider,
+                                const Engine::Vector3& point);
+    /// Whether two moving spheres touch: true at once (t = 0) when they already overlap, else when
+    /// they approach and meet, with `t` the time of first contact in the velocities' units. `t` is
+    /// written only when the answer is true.
+    static bool SphereCollisionDetect(const Engine::Vector3& v1, const Engine::Vector3& p1, float r1,
+                                      const Engine::Vector3& v2, const Engine::Vector3& p2, float r2,
+                                      float& t);
+
+    // ---- Frames and colours ----
+
+    /// Seconds at 30 frames a second.
+    static float FrameToTime(int frame) { return static_cast<float>(frame) / 30.0f; }
+    static float FrameToTime(int frame, float frameRate) { return static_cast<float>(frame) / frameRate; }
+    /// time * 30 truncated toward zero; beyond the int range it saturates, NaN gives 0.
+    static int TimeToFrame(float time);
+    static int TimeToFrame(float time, float frameRate);
+    static constexpr bool InRangeFrame(int start, int end, int frame) {
+        return start <= frame && frame <= end;
+    }
+    /// 0xRRGGBB to an opaque colour.
+    static Engine::Color IntToColor(int c);
+    static Engine::Color32 IntToColor32(int c);
+    /// The colour packed as 0xRRGGBB (alpha dropped): the inverse of IntToColor32.
+    static int ColorToInt(const Engine::Color32& c);
+    /// The same after the engine's conversion to 32-bit (channels clamped, times 255, rounded).
+    static int ColorToInt(const Engine::Color& c);
+
+    // ---- Identities and transforms ----
 
     /// The stage the launch link asks to start. No platform this game ships on passes one, so the
     /// answer is always 0: no stage is preselected.
@@ -38,5 +272,180 @@ private:
     static inline std::int64_t s_uniqueIndex = 1000;
     static inline std::int32_t s_uniqueIndex32 = 1000;
 };
+
+// The curves are defined here, inline, so a call with a constant curve compiles to that curve alone
+// and a loop over many rates pays no call.
+namespace Detail::EaseCurves {
+
+inline float Pow2(float x) {
+    return x * x;
+}
+inline float Pow3(float x) {
+    return x * x * x;
+}
+inline float PowN(float x, int n) {
+    float result = x;
+    for (int i = 1; i < n; ++i) {
+        result *= x;
+    }
+    return result;
+}
+
+// The power curves of degree n. The plain in-curve scales its output by X; the out-curve and the
+// out-half of the in-out curve scale their input (u = t * X); the in-out curve picks its half on t.
+inline float InPower(float t, float X, float Y, int n) {
+    return X * PowN(t, n) + Y;
+}
+inline float OutPower(float u, float Y, int n) {
+    return Y + 1.0f - PowN(1.0f - u, n);
+}
+inline float InOutPower(float t, float u, float X, float Y, int n) {
+    // 2, 4, 8, 16 for degrees 2 to 5: the in-half squeezed into [0, 0.5].
+    const float halfScale = static_cast<float>(1 << (n - 1));
+    return t < 0.5f ? halfScale * X * PowN(t, n) + Y : Y + 1.0f - PowN(2.0f - 2.0f * u, n) / 2.0f;
+}
+inline float Exp2(float power) {
+    // exp2 is the same power of two as pow(2, x), at a fraction of the cost.
+    return std::exp2(power);
+}
+
+// The bounce with scale X and offset Y, at s. The third boundary is compared in double precision
+// on purpose: it keeps the curve's segments where they have always been for callers tuned to them.
+inline float Bounce(float s, float X, float Y) {
+    if (s < 1.0f / KUtil::d1) {
+        return KUtil::n1 * X * s * s + Y;
+    }
+    if (s < 2.0f / KUtil::d1) {
+        const float k = s - 1.5f / KUtil::d1;
+        return KUtil::n1 * X * k * k + Y + 0.75f;
+    }
+    if (static_cast<double>(s) < 2.5 / static_cast<double>(KUtil::d1)) {
+        const float k = s - 2.25f / KUtil::d1;
+        return KUtil::n1 * X * k * k + Y + 0.9375f;
+    }
+    const float k = s - 2.625f / KUtil::d1;
+    return KUtil::n1 * X * k * k + Y + 0.984375f;
+}
+inline float Bounce(float s) {
+    return Bounce(s, 1.0f, 0.0f);
+}
+
+}  // namespace Detail::EaseCurves
+
+inline float KUtil::GetEaseCurveValue(eEaseCurveType curveType, float fRate, float XCustom, float YCustom) {
+    // A NaN rate fails every comparison and would poison every curve: it reads as 0. (Written as
+    // two selects, which compile to a branch-free max and min.)
+    float t = fRate > 0.0f ? fRate : 0.0f;
+    t = t < 1.0f ? t : 1.0f;
+    using namespace Detail::EaseCurves;
+    const float X = XCustom;
+    const float Y = YCustom;
+    const float u = t * X;
+
+    switch (curveType) {
+        case eEaseCurveType::EaseInSine:
+            break;  // the default below
+        case eEaseCurveType::EaseOutSine:
+            return std::sin(u * PI / 2.0f) + Y;
+        case eEaseCurveType::EaseInOutSine:
+            return Y - (std::cos(PI * u) - 1.0f) / 2.0f;
+        case eEaseCurveType::EaseInQuad:
+            return InPower(t, X, Y, 2);
+        case eEaseCurveType::EaseOutQuad:
+            return OutPower(u, Y, 2);
+        case eEaseCurveType::EaseInOutQuad:
+            return InOutPower(t, u, X, Y, 2);
+        case eEaseCurveType::EaseInCubic:
+            return InPower(t, X, Y, 3);
+        case eEaseCurveType::EaseOutCubic:
+            return OutPower(u, Y, 3);
+        case eEaseCurveType::EaseInOutCubic:
+            return InOutPower(t, u, X, Y, 3);
+        case eEaseCurveType::EaseInQuart:
+            return InPower(t, X, Y, 4);
+        case eEaseCurveType::EaseOutQuart:
+            return OutPower(u, Y, 4);
+        case eEaseCurveType::EaseInOutQuart:
+            return InOutPower(t, u, X, Y, 4);
+        case eEaseCurveType::EaseInQuint:
+            return InPower(t, X, Y, 5);
+        case eEaseCurveType::EaseOutQuint:
+            return OutPower(u, Y, 5);
+        case eEaseCurveType::EaseInOutQuint:
+            return InOutPower(t, u, X, Y, 5);
+        // The expo and elastic curves only approach their ends; the ends are given exactly, and
+        // without the offset, so a tween driven by them lands on 0 and 1.
+        case eEaseCurveType::EaseInExpo:
+            return t == 0.0f ? 0.0f : Exp2(10.0f * u - 10.0f) + Y;
+        case eEaseCurveType::EaseOutExpo:
+            return t == 1.0f ? 1.0f : Y + 1.0f - Exp2(-10.0f * u);
+        case eEaseCurveType::EaseInOutExpo:
+            if (t == 0.0f) {
+                return 0.0f;
+            }
+            if (t == 1.0f) {
+                return 1.0f;
+            }
+            return t < 0.5f ? Exp2(20.0f * u - 10.0f) / 2.0f + Y
+                            : (2.0f - Exp2(10.0f - 20.0f * u)) / 2.0f + Y;
+        case eEaseCurveType::EaseInCirc:
+            return Y + 1.0f - std::sqrt(1.0f - Pow2(u));
+        case eEaseCurveType::EaseOutCirc:
+            return std::sqrt(1.0f - Pow2(u - 1.0f)) + Y;
+        case eEaseCurveType::EaseInOutCirc:
+            return t < 0.5f ? (1.0f - std::sqrt(1.0f - Pow2(2.0f * u))) / 2.0f + Y
+                            : (std::sqrt(1.0f - Pow2(2.0f - 2.0f * u)) + 1.0f) / 2.0f + Y;
+        case eEaseCurveType::EaseInBack:
+            return c3 * X * Pow3(t) - c1 * X * Pow2(t) + Y;
+        case eEaseCurveType::EaseOutBack:
+            return Y + 1.0f + c3 * Pow3(u - 1.0f) + c1 * Pow2(u - 1.0f);
+        case eEaseCurveType::EaseInOutBack:
+            return t < 0.5f
+                       ? Pow2(2.0f * u) * ((c2 + 1.0f) * (2.0f * u) - c2) / 2.0f + Y
+                       : (Pow2(2.0f * u - 2.0f) * ((c2 + 1.0f) * (2.0f * u - 2.0f) + c2) + 2.0f) / 2.0f + Y;
+        case eEaseCurveType::EaseInElastic:
+            if (t == 0.0f) {
+                return 0.0f;
+            }
+            if (t == 1.0f) {
+                return 1.0f;
+            }
+            return Y - Exp2(10.0f * u - 10.0f) * std::sin((10.0f * u - 10.75f) * c4);
+        case eEaseCurveType::EaseOutElastic:
+            if (t == 0.0f) {
+                return 0.0f;
+            }
+            if (t == 1.0f) {
+                return 1.0f;
+            }
+            return Exp2(-10.0f * u) * std::sin((10.0f * u - 0.75f) * c4) + Y + 1.0f;
+        case eEaseCurveType::EaseInOutElastic:
+            if (t == 0.0f) {
+                return 0.0f;
+            }
+            if (t == 1.0f) {
+                return 1.0f;
+            }
+            return t < 0.5f
+                       ? Y - Exp2(20.0f * u - 10.0f) * std::sin((20.0f * u - 11.125f) * c5) / 2.0f
+                       : Exp2(10.0f - 20.0f * u) * std::sin((20.0f * u - 11.125f) * c5) / 2.0f + Y + 1.0f;
+        case eEaseCurveType::EaseInBounce:
+            return Y + 1.0f - Bounce(1.0f - u);
+        case eEaseCurveType::EaseOutBounce:
+            return Bounce(t, X, Y);
+        case eEaseCurveType::EaseInOutBounce:
+            return t < 0.5f ? (1.0f - Bounce(1.0f - 2.0f * u)) / 2.0f + Y
+                            : (Bounce(2.0f * u - 1.0f) + 1.0f) / 2.0f + Y;
+        case eEaseCurveType::Max:
+            break;
+    }
+    // EaseInSine, and every value outside the list.
+    return Y + 1.0f - std::cos(u * PI / 2.0f);
+}
+
+inline float KUtil::GetEaseCurveInverseValue(eEaseCurveType curveType, float fRate, float XCustom,
+                                             float YCustom) {
+    return 1.0f - GetEaseCurveValue(curveType, fRate, XCustom, YCustom);
+}
 
 }  // namespace Oskel

@@ -366,6 +366,20 @@ TEST_F(KSchedulerTest, TheInstanceIsOneObjectNamedKScheduler) {
     EXPECT_TRUE(scheduler_.ActiveEvents().empty()) << "a made event stays outside the lists until played";
 }
 
+TEST_F(KSchedulerTest, AnEventWithoutArgumentsCanBeMadeBareAndPlayedLater) {
+    auto bare = std::make_shared<KScheduledEventInst<>>();
+    EXPECT_EQ(bare->Scheduler(), &scheduler_);
+    EXPECT_EQ(bare->Duration(), 0.0f);
+    EXPECT_FALSE(bare->Action());
+    EXPECT_TRUE(bare->IsPause());
+    bare->SetDuration(0.3f);
+    bare->Play();
+    world_.Frame(0.2);
+    EXPECT_TRUE(bare->IsPlay());
+    world_.Frame(0.2);
+    EXPECT_TRUE(bare->IsPause()) << "its one call, to no callback, is made and ends it";
+}
+
 TEST_F(KSchedulerTest, AnEventTimerSendsItsEventOncePerArming) {
     Engine::SceneObject* holder = Engine::SceneObject::Create("Timer");
     KEventHandler::RegisterEvent<>(holder, "OnEventTimerEnd", [this] {
