@@ -9,8 +9,8 @@
 #   05-guide.png         the first page of the game guide
 #   06-match.png         stage 1 with a fixed seed, waiting for the pupil's roll
 #   07-match-roll.png    the same match just after a real click on the roll button, dice in the air
-#   08-result.png        the result window at the end of an autoplayed match (this takes minutes:
-#                        a whole match in real time)
+#   08-result.png        the result window at the end of an autoplayed match (this takes about ten
+#                        minutes: a whole match in real time, stage 6 with a seed that ends early)
 # Usage: scripts/path-shots.sh OUT_DIR [PROGRAM]   (PROGRAM defaults to the build's pennyroad)
 #        scripts/path-shots.sh --no-result OUT_DIR [PROGRAM]   (all but the minutes-long result)
 # A step that cannot be taken says why and the others go on; the exit status is 1 when any failed.
@@ -32,8 +32,10 @@ LOBBY_GUIDE=""         # the game guide button
 ROLL=640,630
 OPENING_SHOWN_AFTER=1.2
 OPENING_OVER_AFTER=3.5
-# A whole autoplayed match in real time, at most.
-RESULT_WAIT_SECONDS=900
+# The match for the result: stage 6 with seed 16 is over in under ten minutes of game time (three
+# pawns out before the turn limit), where most matches take a quarter of an hour.
+RESULT_MATCH=(--stage 6 --seed 16)
+RESULT_WAIT_SECONDS=1500
 
 result=1
 if [ "${1:-}" = "--no-result" ]; then
@@ -143,9 +145,10 @@ shot 07-match-roll
 stop_game
 
 # The result: the built-in pupil plays a whole match through the buttons; the picture is taken a
-# second after the match says it is over, while its result window is up.
+# second after the match says it is over, while its result window is up (the built-in pupil must
+# wait on the result window for it: one that quits the game with the match leaves nothing to take).
 if [ "$result" -eq 1 ]; then
-  start_game result --autoplay --stage 1 --seed 7
+  start_game result --autoplay "${RESULT_MATCH[@]}"
   waited=0
   while alive && ! grep -q "\[BoardGame\] Result" "$log" && [ "$waited" -lt "$RESULT_WAIT_SECONDS" ]; do
     sleep 1
