@@ -17,6 +17,8 @@ packages=(
   # software GL for offscreen rendering, a virtual display for window tests, and a mouse on it
   # (bench/window-pacing clicks the roll button)
   libgl1-mesa-dri libegl1 libegl-mesa0 libgles2 xvfb xauth xdotool
+  # whole-screen pictures of the real window (scripts/path-shots.sh takes them with import)
+  imagemagick
   # sound content (tools/make-sounds.sh)
   sox libsox-fmt-all
   # picture content (tools/content/pictures/make_pictures.py rasterises its SVGs)

@@ -36,6 +36,7 @@
 #include "platform/resources/ResourceFolder.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Runtime.h"
+#include "platform/scene/Scene.h"
 #include "platform/web/WebRequestDriver.h"
 #include "platform/window/WindowHost.h"
 #include "school/NetworkManager.h"
@@ -47,6 +48,8 @@
 namespace {
 
 constexpr const char* kMainScene = "Main";
+// The opening picture, faded in and out before it loads kMainScene.
+constexpr const char* kOpeningScene = "Opening";
 // One frame of --fast: five physics steps, well under the frame-time cap.
 constexpr double kFastStep = 0.1;
 // Headless, how long the launch link's login may take before the stage starts without it, and how
@@ -133,6 +136,11 @@ int main(int argc, char** argv) {
     app.add_option("--link", link,
                    "Launch link from the school portal, pennyroad://open?uuid=<user id>: the pupil is logged "
                    "in at start (the desktop's handler for pennyroad: links starts the game with it)");
+    bool opening = false;
+    CLI::Option* openingFlag = app.add_flag(
+        "--opening,!--no-opening", opening,
+        "Show the opening picture before the game (the default in a window, unless --stage, --autoplay or "
+        "--screenshot is given; never by default headless)");
     app.set_version_flag("--version", std::string("Pennyroad ") + PENNYROAD_VERSION);
 
     // Deployment settings: defaults, then the settings file, then the environment, then these flags.
@@ -220,13 +228,18 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
 
+    // A pupil who opens the game in a window sees the opening first; a run asked to start a stage, to
+    // play by itself or to picture a frame goes straight to the game, as headless runs and tests do.
+    const bool asksOtherwise = app.count("--stage") > 0 || autoplay || wantsScreenshot;
+    const bool showsOpening = openingFlag->count() > 0 ? opening : (window != nullptr && !asksOtherwise);
+    const char* const startScene = showsOpening ? kOpeningScene : kMainScene;
     const bool hasLink = app.count("--link") > 0;
     if (hasLink) {
         // The same hand-off as a link the platform delivers: kept until the session's launch-link
         // receiver is enabled with the scene.
         Engine::Application::OpenLaunchLink(link);
     }
-    if (!runtime.LoadScene(kMainScene)) {
+    if (!runtime.LoadScene(startScene)) {
         Engine::LogConsole::Error("The game's scene could not be loaded; nothing to run");
         return 3;
     }
@@ -259,11 +272,27 @@ int main(int argc, char** argv) {
     }
     int ran = 0;
     Engine::HeadlessHost host(runtime, fast ? kFastStep : 1.0 / 60.0);
+    // The first frame of the game's scene, after the opening when there is one: what the launch
+    // link's login and the seed wait for. Returns the frames run.
+    const auto runIntoTheGame = [&]() {
+        int frames = 0;
+        do {
+            const int one = window ? window->RunFrames(1) : host.RunFrames(1);
+            if (one == 0) {
+                break;  // the game has quit
+            }
+            frames += one;
+        } while (runtime.activeScene().name() != kMainScene && runtime.isPlaying());
+        if (showsOpening && runtime.isPlaying()) {
+            frames += window ? window->RunFrames(1) : host.RunFrames(1);
+        }
+        return frames;
+    };
     const bool seeds = startsStage || app.count("--seed") > 0;
     if (seeds || hasLink) {
         // The root picks its start scene in the first frame; the stage and the seed come after it, so
         // that the match's throws, choices and cards all follow the seed.
-        ran += window ? window->RunFrames(1) : host.RunFrames(1);
+        ran += runIntoTheGame();
     }
     if (hasLink) {
         // The pupil the link names is logged in now, in the lobby and when the stage starts at once
@@ -329,10 +358,10 @@ int main(int argc, char** argv) {
         const bool untilQuit = !wantsScreenshot && app.count("--frames") == 0;
         Oskel::KLogger::Write(
             "Pennyroad started: scene {0}, {1}",
-            {kMainScene, untilQuit ? std::string("until closed") : std::to_string(frames) + " frames"});
+            {startScene, untilQuit ? std::string("until closed") : std::to_string(frames) + " frames"});
         ran = window->RunFrames(untilQuit ? -1 : frames);
     } else {
-        Oskel::KLogger::Write("Pennyroad started: scene {0}, {1} frames headless", {kMainScene, frames});
+        Oskel::KLogger::Write("Pennyroad started: scene {0}, {1} frames headless", {startScene, frames});
         ran += host.RunFrames(frames - ran);
         ran += LetTheSchoolSessionSend(runtime, host);
     }

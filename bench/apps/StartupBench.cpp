@@ -77,7 +77,8 @@ void Measure(benchmark::State& state, const std::vector<std::string>& arguments)
 }
 
 // Start-up to the first frame of the game's scene, headless, with the audio device the machine has
-// (on one without sound, the fallback to silence is part of it).
+// (on one without sound, the fallback to silence is part of it). That frame is the lobby's first:
+// the root asks the scene manager for its start scene, the lobby, in it.
 void Startup_HeadlessFirstFrame(benchmark::State& state) {
     Measure(state, {"--headless", "--frames", "1"});
 }
@@ -87,5 +88,19 @@ void Startup_HeadlessFirstFrame_Reference(benchmark::State& state) {
     Measure(state, {"--version"});
 }
 BENCHMARK(Startup_HeadlessFirstFrame_Reference)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The opening before the game, headless (where its fades take simulated time, so what is measured is
+// its own work: its scene, its frames and the game's scene loaded after it), against the same
+// frames with the game's scene from the start. The opening takes 150 of the 200 frames at 1/60 s,
+// so both runs end in the lobby. In a window the lobby then comes after the fades' time and this.
+void Startup_ThroughTheOpening(benchmark::State& state) {
+    Measure(state, {"--headless", "--opening", "--frames", "200"});
+}
+BENCHMARK(Startup_ThroughTheOpening)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void Startup_ThroughTheOpening_Reference(benchmark::State& state) {
+    Measure(state, {"--headless", "--frames", "200"});
+}
+BENCHMARK(Startup_ThroughTheOpening_Reference)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

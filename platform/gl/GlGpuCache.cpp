@@ -70,6 +70,8 @@ GLuint GlGpuCache::TextureFor(Texture2D* texture) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // GL has its copy now (with software GL, in this process's memory too).
+        texture->ReleasePixels();
     }
     return gpu.id;
 }

@@ -83,7 +83,7 @@ struct PhysicsWorld::Impl {
 
     // Declared before the world so they outlive it: Bullet's world touches its objects and
     // broadphase while it is torn down.
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{SmallPools()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -105,6 +105,17 @@ struct PhysicsWorld::Impl {
     float lastStep = 0.02f;
 
     ~Impl();
+
+    /// Bullet's default pools hold 4,096 contact manifolds and collision algorithms (about 4 MB,
+    /// allocated at once), made for worlds of thousands of bodies; a board has a few dozen, whose
+    /// pairs fit in a few hundred. Past a pool Bullet allocates from the heap, so this bounds only
+    /// what is held from the start, never what a world can do.
+    static btDefaultCollisionConstructionInfo SmallPools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
 
     // The pose of `transform` in the frame of `stop` (an ancestor; the world when null), taken
     // from the local values alone so that an unchanged hierarchy gives bit-identical results.

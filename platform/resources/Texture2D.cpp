@@ -11,7 +11,7 @@ ENGINE_REFLECT_DEFINE(Engine::Texture2D);
 namespace Engine {
 
 Texture2D::Texture2D(std::string name, int width, int height, std::vector<std::uint8_t> pixels)
-    : Object(std::move(name)), width_(width), height_(height), pixels_(std::move(pixels)) {
+    : Object(std::move(name)), width_(width), height_(height), pixels_(std::move(pixels)), decoded_(true) {
     if (width < 0 || height < 0 ||
         pixels_.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
         throw std::invalid_argument("Texture2D: " + std::to_string(width) + "x" + std::to_string(height) +
@@ -30,16 +30,24 @@ Texture2D::Texture2D(std::string name, int width, int height,
 }
 
 std::span<const std::uint8_t> Texture2D::pixels() const {
-    if (png_) {
+    if (!decoded_) {
         Decode();
     }
     return pixels_;
 }
 
+void Texture2D::ReleasePixels() {
+    if (decoded_ && png_) {
+        decoded_ = false;
+        // Swapped with an empty one, so the memory itself goes (clear() would keep its capacity).
+        std::vector<std::uint8_t>().swap(pixels_);
+    }
+}
+
 void Texture2D::Decode() const {
-    const std::shared_ptr<const std::vector<std::uint8_t>> png = std::move(png_);
+    decoded_ = true;
     try {
-        PngImage image = PngImage::Decode(*png);
+        PngImage image = PngImage::Decode(*png_);
         if (image.width == width_ && image.height == height_) {
             pixels_ = std::move(image.pixels);
             return;
@@ -51,6 +59,8 @@ void Texture2D::Decode() const {
     } catch (const std::exception& error) {
         LogConsole::Error("Texture2D '" + name() + "': " + error.what() + "; it shows magenta");
     }
+    // Reported once: the stand-in stays, and the file that failed goes.
+    png_.reset();
     pixels_ = MagentaPixels(width_, height_);
 }
 

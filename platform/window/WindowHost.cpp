@@ -24,6 +24,7 @@
 #include "platform/log/LogConsole.h"
 #include "platform/scene/Runtime.h"
 #include "platform/window/FramePacer.h"
+#include "platform/window/GlContextAttributes.h"
 #include "platform/window/GlxSubBufferCopy.h"
 #include "platform/window/PngWriter.h"
 #include "platform/window/SdlInputSource.h"
@@ -191,32 +192,9 @@ struct WindowHost::State {
     }
 
     bool TryContext(int width, int height, bool es) {
-        SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                            es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-        flags |= options.offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  width, height, flags);
-        if (!window) {
+        if (!MakeGlWindow(options.title.c_str(), width, height, options.offscreen, es, window, context)) {
             return false;
         }
-        context = SDL_GL_CreateContext(window);
-        if (!context) {
-            SDL_DestroyWindow(window);
-            window = nullptr;
-            return false;
-        }
-        SDL_GL_MakeCurrent(window, context);
         const int version = epoxy_gl_version();
         const bool enough = es ? version >= 30 : version >= 33;
         if (!enough) {

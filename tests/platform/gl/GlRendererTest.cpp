@@ -33,6 +33,7 @@
 #include "platform/window/PngWriter.h"
 #include "platform/window/WindowHost.h"
 #include "tests/support/ShippedResources.h"
+#include "tests/support/TempResourceFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,27 @@ TEST_F(GlRendererTest, SpriteDrawsInItsColourAndSize) {
     ExpectColor(At(pixels, kSize / 2 + kSize / 4 - 3, kSize / 2), 255, 235, 4, 8);
     ExpectColor(At(pixels, kSize / 2 + kSize / 4 + 3, kSize / 2), 0, 0, 0);
     ExpectColor(At(pixels, kSize / 2, 4), 0, 0, 0);
+}
+
+// A picture from a file is decoded for its upload and let go of once GL has its copy, which the
+// next frames keep drawing from.
+TEST_F(GlRendererTest, AnUploadedPictureLetsItsPixelsGoAndStillDraws) {
+    camera->orthographic = true;
+    camera->orthographicSize = 1.0f;
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < 100 * 100; ++i) {
+        rgba.insert(rgba.end(), {0, 200, 0, 255});
+    }
+    auto png = std::make_shared<const std::vector<std::uint8_t>>(
+        Engine::Testing::TempResourceFolder::EncodePng(100, 100, rgba));
+    auto* texture = Asset<Engine::Texture2D>("FromFile", 100, 100, png);
+    auto* sprite = Engine::SceneObject::Create("Sprite")->AddComponent<Engine::SpriteRenderer>();
+    sprite->sprite = Asset<Engine::Sprite>("FromFile", texture, Engine::Rect(0, 0, 100, 100));
+    ExpectColor(At(Frame("released-first"), kSize / 2, kSize / 2), 0, 200, 0);
+    EXPECT_FALSE(texture->isDecoded()) << "GL holds the picture now";
+    sprite->transform()->SetPosition({0.25f, 0, 0});  // the next frame draws it again
+    ExpectColor(At(Frame("released-again"), kSize / 2 + kSize / 8, kSize / 2), 0, 200, 0);
+    EXPECT_FALSE(texture->isDecoded()) << "drawn from GL's copy, not decoded again";
 }
 
 TEST_F(GlRendererTest, MaskedSpritesShowOnlyOnTheirSideOfTheMask) {

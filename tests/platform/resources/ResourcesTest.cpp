@@ -177,6 +177,25 @@ TEST_F(ResourcesTest, TexturesCountRowsFromTheBottomAndSpritesShareTheirTexture)
     EXPECT_EQ(sprite->pixelsPerUnit(), 100.0f);
 }
 
+// Released pixels (the renderer has its copy) are decoded from the kept file again when asked for;
+// a picture made from pixels has nothing to decode them from and keeps them.
+TEST_F(ResourcesTest, ReleasedPixelsAreDecodedAgainFromTheFile) {
+    Texture2D* texture = Resources::Load<Texture2D>("NodeImgs/3");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetPixel32(0, 1), Color32(255, 0, 0, 255));
+    texture->ReleasePixels();
+    EXPECT_FALSE(texture->isDecoded());
+    EXPECT_EQ(texture->GetPixel32(0, 1), Color32(255, 0, 0, 255));
+    EXPECT_EQ(texture->GetPixel32(1, 0), Color32(255, 255, 255, 128));
+    EXPECT_TRUE(texture->isDecoded());
+
+    Texture2D made("made", 1, 1, {1, 2, 3, 4});
+    made.ReleasePixels();
+    EXPECT_TRUE(made.isDecoded());
+    EXPECT_EQ(made.GetPixel32(0, 0), Color32(1, 2, 3, 4));
+    EXPECT_TRUE(Errors().empty());
+}
+
 // A file whose structure is sound but whose compressed pixels are damaged loads (only its header is
 // read then); its first use says so once and shows magenta, at the file's size.
 TEST_F(ResourcesTest, APictureThatDoesNotDecodeSaysSoOnceAndShowsMagenta) {
@@ -193,6 +212,10 @@ TEST_F(ResourcesTest, APictureThatDoesNotDecodeSaysSoOnceAndShowsMagenta) {
     EXPECT_EQ(texture->GetPixel32(1, 1), Color32(255, 0, 255, 255));
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_NE(Errors()[0].find("damaged"), std::string::npos) << Errors()[0];
+    // Letting the pixels go keeps the stand-in: the file is not decoded (nor reported) again.
+    const_cast<Texture2D*>(texture)->ReleasePixels();
+    EXPECT_EQ(texture->GetPixel32(0, 0), Color32(255, 0, 255, 255));
+    EXPECT_EQ(Errors().size(), 1u);
 }
 
 TEST_F(ResourcesTest, AnUntypedLoadFindsWhateverTheFileIs) {
