@@ -36,8 +36,8 @@ protected:
         Engine::Input::AddSource(script);
         input = Engine::SceneObject::Create("Input")->AddComponent<KInputSystem>();
         listener = Engine::SceneObject::Create("Listener");
-        for (const char* name : {KEvents::OnTouchDown, KEvents::OnTouchDrag, KEvents::OnTouchUp,
-                                 KEvents::OnTouchClick}) {
+        for (const char* name :
+             {KEvents::OnTouchDown, KEvents::OnTouchDrag, KEvents::OnTouchUp, KEvents::OnTouchClick}) {
             const std::string word = std::string(name).substr(7);  // "Down", "Drag", ...
             KEventHandler::RegisterEvent(name, KEventCallback<>(listener, [this, word] {
                                              std::string& frame = journal.back();
@@ -83,7 +83,9 @@ TEST_F(KInputSystemTest, PointerGesturesBecomeTouchEventsInOrder) {
          {"Down", "", "Up Click"},
          {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
         {"press, one pixel right, back, release",
-         [&](ScriptedInput& s) { s.Press(0, at).After(1).Move(right).After(1).Move(at).After(1).Release(0, at); },
+         [&](ScriptedInput& s) {
+             s.Press(0, at).After(1).Move(right).After(1).Move(at).After(1).Release(0, at);
+         },
          {"Down", "Drag", "Drag", "Up Click"},
          {{0, 0, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 0}}},
         {"press, one pixel right, release",
@@ -95,11 +97,15 @@ TEST_F(KInputSystemTest, PointerGesturesBecomeTouchEventsInOrder) {
          {"", "", ""},
          {{100, 100, 0}, {0, 0, 0}, {0, 0, 0}}},
         {"released off screen, back on screen",
-         [&](ScriptedInput& s) { s.Press(0, at).After(1).Move(off).After(1).Release(0, off).After(1).Move(at); },
+         [&](ScriptedInput& s) {
+             s.Press(0, at).After(1).Move(off).After(1).Release(0, off).After(1).Move(at);
+         },
          {"Down", "", "", ""},
          {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
         {"the screen's edges count as on it",
-         [&](ScriptedInput& s) { s.Press(0, {800, 600}).After(1).Release(0, {800, 600}); },
+         [&](ScriptedInput& s) {
+             s.Press(0, {800, 600}).After(1).Release(0, {800, 600});
+         },
          {"Down", "Up Click"},
          {{0, 0, 0}, {0, 0, 0}}},
     };

@@ -25,6 +25,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 #include "tests/support/ShippedResources.h"
+#include "tests/support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -45,16 +46,12 @@ ENGINE_REFLECT(SceneHelperFixtures::Tag);
 namespace Oskel {
 namespace {
 
+using Engine::Testing::ExpectNear;
+
 using Engine::SceneObject;
 using Engine::Transform;
 using Engine::Vector3;
 using SceneHelperFixtures::Tag;
-
-void ExpectNear(const Vector3& actual, const Vector3& expected, const std::string& what, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
 
 class KUtilSceneTest : public ::testing::Test {
 protected:
@@ -97,14 +94,16 @@ TEST_F(KUtilSceneTest, HierarchySearchesGoDepthFirstWithEachNameBeforeItsSubtree
     EXPECT_EQ(KUtil::FindTransform(static_cast<const Transform*>(nullptr), "Target"), nullptr);
 
     const std::vector<Transform*> all = KUtil::CollectTransforms(root->transform(), "Target");
-    EXPECT_EQ(all, (std::vector<Transform*>{t1->transform(), t2->transform(), t3->transform(), t4->transform()}));
+    EXPECT_EQ(all,
+              (std::vector<Transform*>{t1->transform(), t2->transform(), t3->transform(), t4->transform()}));
     std::vector<Transform*> filled{root->transform()};
     KUtil::CollectTransforms(a->transform(), "Target", filled);
     EXPECT_EQ(filled, (std::vector<Transform*>{root->transform(), t1->transform(), t2->transform()}));
 
     EXPECT_EQ(KUtil::FindTransformComponent<Tag>(root->transform(), "Target"), tag1);
     EXPECT_EQ(KUtil::FindTransformComponent<Tag>(root->transform(), "A1"), nullptr);
-    EXPECT_EQ(KUtil::CollectTransformComponent<Tag>(root->transform(), "Target"), (std::vector<Tag*>{tag1, tag4}));
+    EXPECT_EQ(KUtil::CollectTransformComponent<Tag>(root->transform(), "Target"),
+              (std::vector<Tag*>{tag1, tag4}));
 }
 
 TEST_F(KUtilSceneTest, DeferredDestructionOfAllChildrenLeavesNoChildAtOnce) {
@@ -172,9 +171,9 @@ TEST_F(KUtilSceneTest, LayerMasksTestBitLayerAnd31AndLayersMoveByName) {
     };
     constexpr std::int32_t kBit31 = std::numeric_limits<std::int32_t>::min();
     const Case cases[] = {
-        {1 << 1, 33, true}, {1 << 1, 1, true},   {1 << 1, 2, false},          {kBit31, -1, true},
-        {~kBit31, -1, false}, {1, 32, true},     {1, 0, true},                {kBit31, 31, true},
-        {-1, -33, true},    {1 << 3, 35, true},  {0, 33, false},
+        {1 << 1, 33, true},   {1 << 1, 1, true},  {1 << 1, 2, false}, {kBit31, -1, true},
+        {~kBit31, -1, false}, {1, 32, true},      {1, 0, true},       {kBit31, 31, true},
+        {-1, -33, true},      {1 << 3, 35, true}, {0, 33, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(KUtil::InLayerMask(c.mask, c.layer), c.expected) << c.mask << " layer " << c.layer;

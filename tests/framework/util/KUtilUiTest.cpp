@@ -8,19 +8,17 @@
 #include "platform/render/AnimatorController.h"
 #include "platform/ui/InputField.h"
 #include "tests/support/UITestScene.h"
+#include "tests/support/VectorNear.h"
 
 namespace Oskel {
 namespace {
+
+using Engine::Testing::ExpectNear;
 
 using Engine::RectTransform;
 using Engine::SceneObject;
 using Engine::Vector2;
 using Engine::Vector3;
-
-void ExpectNear(const Vector2& actual, const Vector2& expected, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, 0.01f) << what;
-    EXPECT_NEAR(actual.y, expected.y, 0.01f) << what;
-}
 
 // An 800 × 600 screen with a pixel-sized overlay canvas (its pivot in the middle of the screen)
 // and a 200 × 100 panel whose lower-left corner is at (100, 100).
@@ -161,7 +159,8 @@ TEST_F(KUtilUiTest, AnimationStateOnLayerZero) {
 
     Engine::AnimatorController controller("Walker");
     controller.defaultState = "Idle";
-    controller.states = {{.name = "Idle", .length = 1.0f, .loop = true}, {.name = "Walk", .length = 2.0f, .loop = true}};
+    controller.states = {{.name = "Idle", .length = 1.0f, .loop = true},
+                         {.name = "Walk", .length = 2.0f, .loop = true}};
     animator->runtimeAnimatorController = &controller;
     KUtil::SetAnimationTime(animator, "Walk", 0.5f);
     EXPECT_EQ(KUtil::GetCurrentAnimationName(animator), "Walk");

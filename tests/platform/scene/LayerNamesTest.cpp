@@ -46,8 +46,8 @@ TEST_F(LayerNamesTest, RefusedNamingsChangeNothingAndSaySo) {
         int layer;
         const char* name;
     };
-    const Row refused[] = {{5, "Mine"}, {3, "Reserved"}, {7, "Reserved"}, {32, "Beyond"}, {-1, "Below"},
-                           {9, "Board"}, {10, "UI"}};
+    const Row refused[] = {{5, "Mine"},   {3, "Reserved"}, {7, "Reserved"}, {32, "Beyond"},
+                           {-1, "Below"}, {9, "Board"},    {10, "UI"}};
     for (const Row& row : refused) {
         EXPECT_FALSE(LayerNames::SetUserLayerName(row.layer, row.name)) << row.layer << " " << row.name;
     }

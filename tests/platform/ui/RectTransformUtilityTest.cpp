@@ -58,21 +58,24 @@ TEST_F(RectTransformUtilityTest, ScreenPointsLandInTheRectanglesLocalSpace) {
             << c.name;
         EXPECT_NEAR(local.x, c.local.x, 0.05f) << c.name;
         EXPECT_NEAR(local.y, c.local.y, 0.05f) << c.name;
-        EXPECT_EQ(RectTransformUtility::RectangleContainsScreenPoint(c.rect, c.screen, c.camera), c.inside) << c.name;
+        EXPECT_EQ(RectTransformUtility::RectangleContainsScreenPoint(c.rect, c.screen, c.camera), c.inside)
+            << c.name;
     }
 }
 
 TEST_F(RectTransformUtilityTest, ARectangleBehindTheCameraOrEdgeOnIsNotHit) {
     Vector2 local{7, 7};
     camera->transform()->SetRotation(Quaternion::Euler(0, 180, 0));
-    EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(standing, {400, 300}, camera, local));
+    EXPECT_FALSE(
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(standing, {400, 300}, camera, local));
     EXPECT_EQ(local, Vector2::zero);
     EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(standing, {400, 300}, camera));
 
     camera->transform()->SetRotation(Quaternion::identity);
     standing->SetRotation(Quaternion::Euler(0, 90, 0));  // its plane now holds the line of sight
     local = {7, 7};
-    EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(standing, {400, 300}, camera, local));
+    EXPECT_FALSE(
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(standing, {400, 300}, camera, local));
     EXPECT_EQ(local, Vector2::zero);
 }
 
