@@ -391,8 +391,8 @@ public:
     /// A new object drawing CreateQuadMesh (the object keeps the mesh) with `material` when given.
     static Engine::SceneObject* CreateQuad(std::string name, float width, float height,
                                            Engine::Material* material = nullptr);
-    /// An empty box at the origin grown round the world bounds of every drawn mesh in the model's
-    /// active subtree, so the box always reaches back to the origin. (A skinned mesh counts with
+    /// An empty box at the origin grown round the world bounds of every drawn mesh and sprite in the
+    /// model's active subtree, so the box always reaches back to the origin. (A skinned mesh counts with
     /// its mesh's own bounds, not carried to the world, as it always has.)
     static Engine::Bounds FindBoundingBox(const Engine::SceneObject* model);
     /// The eight corners, i, j, k each -1 then +1 with k fastest: (centre, or the origin without
@@ -436,6 +436,14 @@ public:
     static Engine::RectTransform* NewUiRect(std::string name, Engine::Transform* parent);
     /// Anchors (0, 0) to (1, 1), size delta 0, scale 1, anchored position 0: fills its parent.
     static Engine::RectTransform* StretchUiRect(Engine::RectTransform* rt);
+    /// The UI toolkit's default controls with `bgSprite` as their background picture, placed under
+    /// `parentRT` keeping their local placement (at its root without one): a 160 × 30 button with
+    /// the label "Button"; a panel filling its parent; a 160 × 30 text input with a placeholder
+    /// "Enter text..." and its text, both in the engine's built-in font.
+    static Engine::SceneObject* MakeDefaultButton(Engine::Sprite* bgSprite, Engine::RectTransform* parentRT);
+    static Engine::SceneObject* MakeDefaultPanel(Engine::Sprite* bgSprite, Engine::RectTransform* parentRT);
+    static Engine::SceneObject* MakeDefaultTextInput(Engine::Sprite* bgSprite,
+                                                     Engine::RectTransform* parentRT);
     /// The screen point in the local space of the canvas's rectangle, seen through `camera`: none
     /// for the engine's overlay canvases (their world positions are screen pixels), or the camera
     /// a canvas standing in the scene is seen through.

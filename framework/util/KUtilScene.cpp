@@ -300,6 +300,15 @@ Engine::Bounds KUtil::FindBoundingBox(const Engine::SceneObject* model) {
             box.Encapsulate(TransformBounds(renderer->transform(), mesh->bounds()));
         }
     }
+    for (const Engine::SpriteRenderer* sprite : model->GetComponentsInChildren<Engine::SpriteRenderer>()) {
+        const Engine::Rect rect = sprite->localRect();
+        if (!sprite->enabled() || (rect.width == 0.0f && rect.height == 0.0f)) {
+            continue;
+        }
+        const Engine::Bounds local({rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f, 0.0f},
+                                   {rect.width, rect.height, 0.0f});
+        box.Encapsulate(TransformBounds(sprite->transform(), local));
+    }
     return box;
 }
 

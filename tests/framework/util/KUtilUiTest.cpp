@@ -6,7 +6,10 @@
 #include "platform/math/Quaternion.h"
 #include "platform/render/Animator.h"
 #include "platform/render/AnimatorController.h"
+#include "platform/resources/Sprite.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 #include "tests/support/UITestScene.h"
 #include "tests/support/VectorNear.h"
 
@@ -150,6 +153,60 @@ TEST_F(KUtilUiTest, ThePointerOverRectanglesAndTheUi) {
     EXPECT_EQ(KUtil::MouseScroll(), 3.0f);
     host.RunFrames(1);
     EXPECT_EQ(KUtil::MouseScroll(), 0.0f);
+}
+
+TEST_F(KUtilUiTest, DefaultControlsAreWorkingWidgetsUnderTheirParent) {
+    auto* picture = Engine::Resources::Load<Engine::Sprite>("UI/Player/Face1");
+    ASSERT_NE(picture, nullptr);
+    SceneObject* button = KUtil::MakeDefaultButton(picture, panel);
+    SceneObject* box = KUtil::MakeDefaultPanel(picture, panel);
+    SceneObject* input = KUtil::MakeDefaultTextInput(picture, panel);
+    struct Case {
+        SceneObject* control;
+        const char* name;
+        Engine::Rect onScreen;
+    };
+    const Case cases[] = {
+        {button, "Button", {20, 85, 160, 30}},
+        {box, "Panel", {100, 100, 200, 100}},
+        {input, "InputField", {20, 85, 160, 30}},
+    };
+    // The 160 × 30 controls keep their local placement: centred on the panel's pivot, its lower-left
+    // corner (100, 100). The panel control fills it.
+    canvas->UpdateLayout();
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.control->name(), c.name);
+        EXPECT_EQ(c.control->transform()->parent(), panel) << c.name;
+        const auto* background = c.control->GetComponent<Engine::Image>();
+        ASSERT_NE(background, nullptr) << c.name;
+        EXPECT_EQ(background->sprite.get(), picture) << c.name;
+        const auto corners = dynamic_cast<RectTransform*>(c.control->transform())->GetWorldCorners();
+        ExpectNear(Vector2(corners[0].x, corners[0].y), c.onScreen.position(),
+                   std::string(c.name) + " lower left");
+        ExpectNear(Vector2(corners[2].x, corners[2].y), Vector2(c.onScreen.xMax(), c.onScreen.yMax()),
+                   std::string(c.name) + " upper right");
+    }
+    EXPECT_EQ(button->transform()->Find("Text")->sceneObject()->GetComponent<Engine::Text>()->text, "Button");
+
+    // The panel lies over the others (it came later): take it away, then press and type for real.
+    Engine::Object::DestroyImmediate(box);
+    int clicks = 0;
+    button->GetComponent<Engine::Button>()->onClick.AddListener([&clicks] { ++clicks; });
+    Click({150, 100});
+    EXPECT_EQ(clicks, 0) << "the text input lies over the button";
+    Engine::Object::DestroyImmediate(input);
+    Click({150, 100});
+    EXPECT_EQ(clicks, 1);
+
+    SceneObject* second = KUtil::MakeDefaultTextInput(picture, panel);
+    auto* field = second->GetComponent<Engine::InputField>();
+    EXPECT_EQ(field->placeholder->sceneObject()->GetComponent<Engine::Text>()->text, "Enter text...");
+    ASSERT_NE(field->textComponent.get(), nullptr);
+    Click({150, 100});
+    ASSERT_TRUE(field->isFocused());
+    script.AtNextFrame().Type("abc");
+    host.RunFrames(2);
+    EXPECT_EQ(field->text(), "abc");
 }
 
 TEST_F(KUtilUiTest, AnimationStateOnLayerZero) {
