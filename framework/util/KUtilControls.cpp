@@ -46,14 +46,22 @@ Engine::Text* Label(const char* name, Engine::SceneObject* parent, std::string t
     return label;
 }
 
+/// A 160 × 30 control root whose selectable of type T shows its state on the background.
+template <class T>
+T* SelectableControl(const char* name, Engine::Sprite* bgSprite, Engine::RectTransform* parentRT) {
+    Engine::Image* background = nullptr;
+    Engine::SceneObject* root = ControlRoot(name, bgSprite, parentRT, background);
+    RectOf(root)->SetSizeDelta(kControlSize);
+    T* selectable = root->AddComponent<T>();
+    selectable->targetGraphic = background;
+    return selectable;
+}
+
 }  // namespace
 
 Engine::SceneObject* KUtil::MakeDefaultButton(Engine::Sprite* bgSprite, Engine::RectTransform* parentRT) {
-    Engine::Image* background = nullptr;
-    Engine::SceneObject* root = ControlRoot("Button", bgSprite, parentRT, background);
-    RectOf(root)->SetSizeDelta(kControlSize);
-    auto* button = root->AddComponent<Engine::Button>();
-    button->targetGraphic = background;
+    Engine::SceneObject* root =
+        SelectableControl<Engine::Button>("Button", bgSprite, parentRT)->sceneObject();
     Engine::Text* label = Label("Text", root, "Button", Engine::Vector2::zero, Engine::Vector2::zero);
     label->alignment = Engine::TextAnchor::MiddleCenter;
     return root;
@@ -68,11 +76,8 @@ Engine::SceneObject* KUtil::MakeDefaultPanel(Engine::Sprite* bgSprite, Engine::R
 }
 
 Engine::SceneObject* KUtil::MakeDefaultTextInput(Engine::Sprite* bgSprite, Engine::RectTransform* parentRT) {
-    Engine::Image* background = nullptr;
-    Engine::SceneObject* root = ControlRoot("InputField", bgSprite, parentRT, background);
-    RectOf(root)->SetSizeDelta(kControlSize);
-    auto* field = root->AddComponent<Engine::InputField>();
-    field->targetGraphic = background;
+    auto* field = SelectableControl<Engine::InputField>("InputField", bgSprite, parentRT);
+    Engine::SceneObject* root = field->sceneObject();
     // The engine has one built-in font, the bundled one: it stands where a toolkit would name its own.
     Engine::Font* builtin = Engine::Font::Default();
     Engine::Text* placeholder = Label("Placeholder", root, "Enter text...", {10.0f, 6.0f}, {-10.0f, -7.0f});
