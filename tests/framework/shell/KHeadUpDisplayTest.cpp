@@ -346,12 +346,12 @@ TEST_F(KHeadUpDisplayTest, MakeHudCompletesWithNoneAndLeavesNoHalfMadeElement) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(manager, nullptr);
         log.Sink().Clear();
-        Transform* target = Target("Target", {0, 0, 5});
-        Transform* parent = Target("Parent", {0, 0, 0});
-        auto task = manager->MakeHud(c.type, c.prefab, target, parent);
+        const Ref<Transform> target = Target("Target", {0, 0, 5});
+        const Ref<Transform> parent = Target("Parent", {0, 0, 0});
+        auto task = manager->MakeHud(c.type, c.prefab, target.get(), parent.get());
         if (c.meanwhile) {
             ASSERT_FALSE(task.IsCompleted()) << "the template must still be on its way";
-            c.meanwhile(target, parent);
+            c.meanwhile(target.get(), parent.get());
         }
         ASSERT_TRUE(Finish(task));
         EXPECT_EQ(task.Result(), nullptr);
@@ -364,7 +364,11 @@ TEST_F(KHeadUpDisplayTest, MakeHudCompletesWithNoneAndLeavesNoHalfMadeElement) {
             Engine::Object::DestroyImmediate(left);
         }
         EXPECT_EQ(overlay->HudCount(), 0);
-        Engine::Object::DestroyImmediate(target ? target->sceneObject() : nullptr);
+        for (const Ref<Transform>& made : {target, parent}) {
+            if (made) {
+                Engine::Object::DestroyImmediate(made->sceneObject());
+            }
+        }
     }
 }
 
