@@ -26,10 +26,10 @@ class KHeadUpDisplay;
 /// default canvas, both with the main camera) and instantiates elements from templates named
 /// `_prefabPrefix` + a name.
 ///
-/// MakeHud completes with none, and leaves nothing behind but a template without an element
-/// component, when: the template is missing; there is no display canvas of the type asked for;
-/// or, once the template has arrived, the manager, a target or a parent given has been destroyed
-/// meanwhile (the last three with a warning, the new instance destroyed).
+/// MakeHud completes with none when the template is missing or has no element component (such an
+/// instance stays in the scene as it came). It also completes with none, with a warning and the
+/// new instance destroyed, when there is no display canvas of the type asked for, or when the
+/// manager, the target or the parent given was destroyed while the template loaded.
 class KHeadUpDisplayManager : public KSingleton<KHeadUpDisplayManager> {
 public:
     const std::vector<Engine::Ref<KHeadUpDisplayCanvas>>& HudCanvas() const { return _hudCanvas; }
