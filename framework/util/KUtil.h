@@ -2,23 +2,41 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "framework/util/KSceneObjectExtensions.h"
 #include "framework/util/eEaseCurveType.h"
+#include "platform/math/Bounds.h"
 #include "platform/math/Color.h"
 #include "platform/math/Color32.h"
 #include "platform/math/Matrix4x4.h"
+#include "platform/math/Plane.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Ray.h"
+#include "platform/math/Rect.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Transform.h"
 
 namespace Engine {
+class Animator;
 class BoxCollider;
+class Camera;
+class Canvas;
 class CapsuleCollider;
 class Collider;
-class SceneObject;
-class Transform;
+class Material;
+class Mesh;
+class RectTransform;
+class Renderer;
+class SpriteRenderer;
+class Sprite;
 }  // namespace Engine
 
 namespace Oskel {
@@ -268,7 +286,214 @@ public:
     static void DestroyAllChildren(Engine::Transform* parentTM, bool destroyImmediate = false);
     static void DestroyAllChildren(Engine::SceneObject* parentGO, bool destroyImmediate = false);
 
+    // ---- Scene objects and hierarchy ----
+
+    /// A new empty object named `name`, moved under `parentTM` when given (keeping its world
+    /// placement), then with `resetTM` put on its parent's origin at scale 1.
+    static Engine::SceneObject* CreateSceneObject(std::string name, Engine::Transform* parentTM = nullptr,
+                                                  bool resetTM = true);
+    /// Re-parents the child (keeping its world placement), then with `resetTM` ResetTransform.
+    static void SetParent(Engine::SceneObject* parentGO, Engine::SceneObject* childGO, bool resetTM = true);
+    static void SetParent(Engine::Transform* parentTM, Engine::Transform* childTM, bool resetTM = true);
+    /// The first object named `objName` below the parent, depth first: each child's name before
+    /// that child's subtree, the subtree before the next sibling. Inactive objects are searched
+    /// too. Null for no parent or no match.
+    static Engine::Transform* FindTransform(const Engine::Transform* parentTM, std::string_view objName);
+    static Engine::Transform* FindTransform(const Engine::SceneObject* parentObj, std::string_view objName);
+    /// Every descendant named `objName`, a node before its subtree.
+    static std::vector<Engine::Transform*> CollectTransforms(const Engine::Transform* parentTM,
+                                                             std::string_view objName);
+    /// The same, appended to `list`.
+    static void CollectTransforms(const Engine::Transform* parentTM, std::string_view objName,
+                                  std::vector<Engine::Transform*>& list);
+    template <class T>
+    static T* FindTransformComponent(const Engine::Transform* parentTM, std::string_view objName) {
+        Engine::Transform* found = FindTransform(parentTM, objName);
+        return found ? found->sceneObject()->GetComponent<T>() : nullptr;
+    }
+    template <class T>
+    static std::vector<T*> CollectTransformComponent(const Engine::Transform* parentTM,
+                                                     std::string_view objName) {
+        std::vector<T*> result;
+        for (Engine::Transform* found : CollectTransforms(parentTM, objName)) {
+            if (T* component = found->sceneObject()->GetComponent<T>()) {
+                result.push_back(component);
+            }
+        }
+        return result;
+    }
+    /// The T on `target` (with `allowParentComponents`, on it or its nearest ancestor that has
+    /// one), remembered per object and type from the first call on, a miss included: later calls
+    /// give the first answer whatever `allowParentComponents` says. The memory is weak: an object
+    /// made later at a destroyed one's address starts afresh, and a remembered component that has
+    /// been destroyed since is looked up again.
+    template <class T>
+    static T* GetComponentForType(const Engine::SceneObject* target, bool allowParentComponents = false) {
+        if (!target) {
+            return nullptr;
+        }
+        Detail::ComponentLookupCache& cache = Caches().s_GameObjectComponentMap;
+        const std::size_t key = Detail::TypeKey<T>();
+        if (const auto* hit = cache.FindSingle(*target, key)) {
+            return static_cast<T*>(hit->typed);
+        }
+        T* found = allowParentComponents ? target->GetComponentInParent<T>(true) : target->GetComponent<T>();
+        cache.StoreSingle(*target, key, found ? Detail::AsComponent(found) : nullptr, found);
+        return found;
+    }
+    template <class T>
+    static T* GetComponentForType(const Engine::Component* target, bool allowParentComponents = false) {
+        return target ? GetComponentForType<T>(target->sceneObject(), allowParentComponents) : nullptr;
+    }
+    /// Copies no component; with `allChildren` every child of `destGO` moves under `srcGO`.
+    static void CopyAllComponents(Engine::SceneObject* srcGO, Engine::SceneObject* destGO, bool allChildren);
+    /// The layer of `root` and of every object below it. An unknown layer name changes nothing and
+    /// is reported as a warning.
+    static void MoveToLayer(Engine::SceneObject* root, std::string_view layerName);
+    static void MoveToLayer(Engine::SceneObject* root, int layer);
+    static void SetLayer(Engine::SceneObject* root, std::string_view layerName) {
+        MoveToLayer(root, layerName);
+    }
+    /// True when bit (`layer` & 31) of the mask is set: layer 33 tests bit 1, layer -1 bit 31
+    /// (the bit is taken as a shift of an unsigned 1, which every layer number gives defined).
+    static constexpr bool InLayerMask(std::int32_t layermask, int layer) {
+        return (static_cast<std::uint32_t>(layermask) & (1u << (static_cast<unsigned>(layer) & 31u))) != 0;
+    }
+    /// With `active`, first activates `go`; then every particle system in its active subtree plays
+    /// (`active`) or pauses.
+    static void SetParticlesActive(Engine::SceneObject* go, bool active);
+    /// Adds a sprite view showing the sprite at `texName` in the resource folder (none shown, and
+    /// the loader's error logged, when there is no such picture).
+    static Engine::SpriteRenderer* AttachSpriteView(Engine::SceneObject* gameObject,
+                                                    std::string_view texName);
+    static Engine::SpriteRenderer* NewSpriteView(std::string goName, std::string_view texName);
+    /// A new object at the world position carrying a 3-D text of that text and colour.
+    static Engine::SceneObject* MakeWorldText(std::string text, const Engine::Vector3& position,
+                                              const Engine::Color& color);
+    /// The remembered camera of `character`; when none is remembered, remembers none, warns
+    /// "No camera exists with the CameraMonitor component. Has this component been added to a
+    /// camera?" and answers none. Nothing remembers a camera yet: a placeholder kept for callers.
+    static Engine::Camera* FindCamera(const Engine::SceneObject* character);
+    /// Always none (a placeholder).
+    static Engine::Camera* SearchForCamera(const Engine::SceneObject* character) {
+        (void)character;
+        return nullptr;
+    }
+    /// Does nothing (a placeholder).
+    static void Reset_shaders(std::span<Engine::Renderer* const> renderers) { (void)renderers; }
+
+    // ---- Meshes and bounds ----
+
+    /// A quad of `width` by `height` in the x-y plane centred on the origin, facing -z: vertices
+    /// (-w/2, -h/2), (-w/2, h/2), (w/2, -h/2), (w/2, h/2), texture coordinates (0, 0), (0, 1),
+    /// (1, 0), (1, 1), triangles 0 1 2 and 3 2 1, every normal (0, 0, 1).
+    static std::unique_ptr<Engine::Mesh> CreateQuadMesh(float width, float height);
+    /// A new object drawing CreateQuadMesh (the object keeps the mesh) with `material` when given.
+    static Engine::SceneObject* CreateQuad(std::string name, float width, float height,
+                                           Engine::Material* material = nullptr);
+    /// An empty box at the origin grown round the world bounds of every drawn mesh and sprite in the
+    /// model's active subtree, so the box always reaches back to the origin. (A skinned mesh counts with
+    /// its mesh's own bounds, not carried to the world, as it always has.)
+    static Engine::Bounds FindBoundingBox(const Engine::SceneObject* model);
+    /// The eight corners, i, j, k each -1 then +1 with k fastest: (centre, or the origin without
+    /// `includePosition`) + (i size.x, j size.y, k size.z) / 2.
+    static std::vector<Engine::Vector3> GetCorners(const Engine::Bounds& obj, bool includePosition = true);
+    /// A box round the eight corners of `bounds` carried from `self`'s local space into the world
+    /// (InverseTransformBounds: from the world into `self`'s space).
+    static Engine::Bounds TransformBounds(const Engine::Transform* self, const Engine::Bounds& bounds);
+    static Engine::Bounds InverseTransformBounds(const Engine::Transform* self, const Engine::Bounds& bounds);
+    /// An empty object named "BoundingBox" (no lines are drawn: a placeholder).
+    static Engine::SceneObject* MakeBoundingBoxLine(const Engine::SceneObject* model);
+    static Engine::SceneObject* MakeBoundingBoxLine(const Engine::Bounds& bound, Engine::Transform* parentTM);
+
+    // ---- Screen, rays and UI rectangles ----
+
+    /// A physics ray from `camera` through the screen point, up to 99999 units, against every
+    /// layer (`layerName` empty) or the one named. An unknown name hits nothing and is reported as
+    /// a warning; so is a missing camera.
+    static bool RaycastScreen(const Engine::Camera* camera, const Engine::Vector3& scnPos,
+                              Engine::RaycastHit& hit, std::string_view layerName = {});
+    static std::vector<Engine::RaycastHit> RaycastAllScreen(const Engine::Camera* camera,
+                                                            const Engine::Vector3& scnPos,
+                                                            std::string_view layerName = {});
+    /// The same with the main camera.
+    static bool RaycastScreen(const Engine::Vector3& scnPos, Engine::RaycastHit& hit,
+                              std::string_view layerName);
+    /// The main camera, the given mask, up to 9999 units.
+    static bool RaycastScreen(const Engine::Vector3& scnPos, Engine::RaycastHit& hit, std::int32_t layerMask);
+    static std::vector<Engine::RaycastHit> RaycastScreenAll(const Engine::Vector3& scnPos,
+                                                            std::int32_t layerMask);
+    /// Where the camera's ray through the screen point meets g_GroundPlane: true with the point,
+    /// or false with (0, 0, 0) (no camera, a ray away from the ground or along it).
+    static bool RaycastGround(const Engine::Camera* camera, const Engine::Vector3& scnPos,
+                              Engine::Vector3& hit);
+    /// x = world x, y = screen height - world y, size = the rectangle's size times its world
+    /// scale.
+    static Engine::Rect UiRectToScreenSpace(const Engine::RectTransform* transform);
+    /// The object's UI rectangle, added when missing.
+    static Engine::RectTransform* GetUiRect(Engine::SceneObject* gameObject);
+    /// A new UI object under `parent`, stretched over it.
+    static Engine::RectTransform* NewUiRect(std::string name, Engine::Transform* parent);
+    /// Anchors (0, 0) to (1, 1), size delta 0, scale 1, anchored position 0: fills its parent.
+    static Engine::RectTransform* StretchUiRect(Engine::RectTransform* rt);
+    /// The UI toolkit's default controls with `bgSprite` as their background picture, placed under
+    /// `parentRT` keeping their local placement (at its root without one): a 160 × 30 button with
+    /// the label "Button"; a panel filling its parent; a 160 × 30 text input with a placeholder
+    /// "Enter text..." and its text, both in the engine's built-in font.
+    static Engine::SceneObject* MakeDefaultButton(Engine::Sprite* bgSprite, Engine::RectTransform* parentRT);
+    static Engine::SceneObject* MakeDefaultPanel(Engine::Sprite* bgSprite, Engine::RectTransform* parentRT);
+    static Engine::SceneObject* MakeDefaultTextInput(Engine::Sprite* bgSprite,
+                                                     Engine::RectTransform* parentRT);
+    /// The screen point in the local space of the canvas's rectangle, seen through `camera`: none
+    /// for the engine's overlay canvases (their world positions are screen pixels), or the camera
+    /// a canvas standing in the scene is seen through.
+    static bool ScreenToCanvasPosition(const Engine::Canvas* canvas, const Engine::Vector2& scn_pos,
+                                       Engine::Vector2& canvas_pos, const Engine::Camera* camera = nullptr);
+    /// The local point and true when the rectangle (an overlay one) contains the screen point,
+    /// else (0, 0) and false.
+    static bool ScreenToUiRect(const Engine::RectTransform* rectTM, const Engine::Vector2& scn_pos,
+                               Engine::Vector2& canvas_pos);
+    /// The world point on the screen of `camera` (the main camera when none), then
+    /// ScreenToCanvasPosition of the overlay canvas. False without a camera.
+    static bool WorldToCanvasPosition(const Engine::Canvas* canvas, const Engine::Vector3& worldPos,
+                                      Engine::Vector2& canvasPos, const Engine::Camera* camera = nullptr);
+    /// The pointer over `popup_rect`: (0, 0) at its lower-left corner, (1, 1) at its upper-right.
+    /// `canvas` is not used. (0, 0) for no rectangle or an empty one.
+    static Engine::Vector2 GetCanvasMouseUnitPos(const Engine::Canvas* canvas,
+                                                 const Engine::RectTransform* popup_rect);
+    /// True when a UI ray cast at the screen point hits anything (false without an event system).
+    static bool IsPointerOverUIObject(const Engine::Vector2& touchPos);
+    static bool IsPointerOverUI();
+    /// True when the UI's selected object carries a text input.
+    static bool IsAnyTextInputFocus();
+    /// The vertical wheel movement of this frame.
+    static float MouseScroll();
+
+    // ---- Animation state (layer 0) ----
+
+    static void SetAnimationTime(Engine::Animator* animator, std::string_view name, float normalTime);
+    static void SetAnimationTime(Engine::Animator* animator, float normalTime);
+    /// "" without a controller; else the name of the last state, in the controller's order, whose
+    /// name is the current state's ("" when none is).
+    static std::string GetCurrentAnimationName(const Engine::Animator* animator);
+    /// The length of the state playing; 0 when none plays.
+    static float GetAnimationDuration(const Engine::Animator* animator);
+    static float GetAnimationNormalTime(const Engine::Animator* animator);
+    /// Duration times normalised time; 0 when the duration is 0.
+    static float GetAnimationTime(const Engine::Animator* animator);
+
+    /// The plane y = 0, facing up: RaycastGround's target.
+    static inline Engine::Plane g_GroundPlane{Engine::Vector3::up, 0.0f};
+
 private:
+    // The two lookups remembered per scene object, made on first use. Keyed weakly (by instance
+    // id, holding references that read as null once destroyed), so a dead object's entry can never
+    // answer for an object made later at its address.
+    struct SceneCaches {
+        Detail::ComponentLookupCache s_GameObjectCameraMap;
+        Detail::ComponentLookupCache s_GameObjectComponentMap;
+    };
+    static SceneCaches& Caches();
     static inline std::int64_t s_uniqueIndex = 1000;
     static inline std::int32_t s_uniqueIndex32 = 1000;
 };
