@@ -376,17 +376,18 @@ def quiz():
     Q = "Panel/QuizRoot/"
     options = []
     for k in range(4):
-        x = -215 if k % 2 == 0 else 215
-        y = 80 if k < 2 else -10
+        # Tall enough for three lines: the longest choices of the quiz table take three.
+        x = -230 if k % 2 == 0 else 230
+        y = 120 if k < 2 else 14
         path = Q + "OptionRoot/Option%d" % (k + 1)
-        options.append(obj("Option%d" % (k + 1), rect((0.5, 0), (0.5, 0), (410, 76), (x, y + 20), (0.5, 0)),
+        options.append(obj("Option%d" % (k + 1), rect((0.5, 0), (0.5, 0), (450, 96), (x, y), (0.5, 0)),
                            [image(BLUE, picture("UI/Common/Button")),
                             {"type": "Engine::Button", "fields": {"targetGraphic": ref(path, "Engine::Image")}}],
                            [obj("Number", rect((0, 0.5), (0, 0.5), (50, 50), (10, 0), (0, 0.5)),
                                 [image(WHITE, None, False)], [obj("N", stretch(), [text(str(k + 1), 28, BLUE,
                                                                                          bold=True)])]),
                             obj("Label", rect((0, 0), (1, 1), (-80, -8), (30, 0)),
-                                [text("", 26, WHITE, "MiddleLeft", True)])]))
+                                [text("", 24, WHITE, "MiddleLeft", True)])]))
     ox = []
     for k, (mark, colour) in enumerate((("O", BLUE), ("X", RED))):
         path = Q + "OXRoot/" + ("BtnO" if k == 0 else "BtnX")
