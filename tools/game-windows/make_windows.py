@@ -295,7 +295,12 @@ def hud():
                               "_prefab_effect_text": ref("Templates/EffectText"),
                               "_root_playerinfo": ref("PlayerInfo")},
               "_Popup_Pause": ref("Popup_Pause")}
-    root = obj("FbWindow_BoardGame", stretch(), [{"type": NS + W, "fields": fields}], children)
+    # Escape pauses and resumes, Space rolls: through the same buttons a click presses.
+    keys = {"type": NS + "FbMatchKeys",
+            "fields": {"PauseButton": ref("BtnPause", "Engine::Button"),
+                       "ResumeButton": ref("Popup_Pause/Panel/Resume", "Engine::Button"),
+                       "PausePopup": ref("Popup_Pause"), "DiceButton": ref("BtnDice", "Engine::Button")}}
+    root = obj("FbWindow_BoardGame", stretch(), [{"type": NS + W, "fields": fields}, keys], children)
     return {"format": "pennyroad-prefab", "version": 1, "root": root}
 
 
