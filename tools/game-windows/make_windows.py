@@ -266,6 +266,13 @@ def hud():
                           "OnClick_Pause", 28, path_hint="BtnPause", sprite=picture("UI/Common/Button"),
                           extra=[obj("Icon", rect((0, 0.5), (0, 0.5), (36, 36), (8, 0), (0, 0.5)),
                                      [image(WHITE, pause_icon, False)])] if pause_icon else None)
+    # Below the pause button: normal speed, double, and double with the pawns going straight to
+    # their squares; the label names the speed in force.
+    speed_button = button("BtnSpeed", rect((1, 1), (1, 1), (124, 56), (-328, -92), (1, 1)), "속도 1배", GREY,
+                          size=22, path_hint="BtnSpeed", sprite=picture("UI/Common/Button"))
+    speed_button["components"] += [{"type": NS + "FbSpeedControl",
+                                    "fields": {"Label": ref("BtnSpeed/Label", "Engine::Text")}},
+                                   binding("FbSpeedControl", "OnClick_Speed", "BtnSpeed")]
     dice_sprite = picture("UI/Common/Dice")
     roll = button("BtnDice", rect((0.5, 0), (0.5, 0), (340, 100), (0, 40), (0.5, 0)), "주사위 굴리기", GREEN, W,
                   "OnClick_RollDice", 38, path_hint="BtnDice", active=False,
@@ -286,7 +293,7 @@ def hud():
         obj("Templates", rect(), None, [
             obj("EffectText", rect(size=(240, 40)), [text("+0", 28, [0.9, 0.1, 0.1, 1], bold=True, wrap=False)]),
         ], active=False),
-    ] + [{"prefab": "Prefabs/Game/" + name} for name in WINDOWS] + [pause_button, popup,
+    ] + [{"prefab": "Prefabs/Game/" + name} for name in WINDOWS] + [pause_button, speed_button, popup,
                                                                     # Above the pause button: a match
                                                                     # that is over cannot be paused.
                                                                     {"prefab": "Prefabs/Game/FbWindow_Result"}]

@@ -9,6 +9,7 @@
 #include "game/core/FbBase.h"
 #include "game/core/FbDataInfo_Estate.h"
 #include "game/core/FbDataInfo_Quiz.h"
+#include "game/screens/FbSpeedControl.h"
 #include "game/screens/FbWindow_Quiz.h"
 #include "platform/font/RichText.h"
 #include "platform/host/HeadlessHost.h"
@@ -217,6 +218,9 @@ TEST_P(TextFitTest, TextsTheGameWritesFitTheirLabels) {
     // A pawn's money and a price: seven digits is more than any board's whole value.
     const std::vector<std::string> sums = {FbBase::ToKoreaMoney(9999999, false),
                                            FbBase::ToKoreaMoney(-999999, false)};
+    const std::vector<std::string> speeds = {FbSpeedControl::SpeedName(FbSpeedControl::eSpeed::Normal),
+                                             FbSpeedControl::SpeedName(FbSpeedControl::eSpeed::Double),
+                                             FbSpeedControl::SpeedName(FbSpeedControl::eSpeed::Skip)};
     struct Case {
         const char* layout;
         const char* label;
@@ -231,6 +235,7 @@ TEST_P(TextFitTest, TextsTheGameWritesFitTheirLabels) {
         {"Prefabs/Game/FbWindow_RealEstate", "Panel/Body/PayRoot/PayPriceRow/PayPrice", &sums},
         {"Prefabs/Game/FbWindow_BoardGame", "PlayerInfo/Player0/Money/Value", &sums},
         {"Prefabs/Game/FbWindow_Result", "Panel/Rows/GoldRow/Gold", &sums},
+        {"Prefabs/Game/FbWindow_BoardGame", "BtnSpeed/Label", &speeds},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(std::string(test.layout) + " " + test.label);
