@@ -1,5 +1,7 @@
 #include "game/screens/FbMatchKeys.h"
 
+#include "framework/shell/KUserOptions.h"
+#include "platform/host/Application.h"
 #include "platform/input/Input.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/scene/SceneObject.h"
@@ -19,11 +21,18 @@ void FbMatchKeys::Update() {
         const Engine::Button* shown = button.get();
         return shown && events->IsNavigable(*shown);
     };
+    const bool focused = Engine::Application::isFocused();
+    const bool focusLost = focused_ && !focused;
+    focused_ = focused;
+    if (focusLost && KUserOptions::Current().PauseOnFocusLoss && reachable(PauseButton)) {
+        PauseButton->Press();
+        return;
+    }
     if (Engine::Input::GetKeyDown(Engine::KeyCode::Escape)) {
         const Engine::SceneObject* popup = PausePopup.get();
         if (popup && popup->activeInHierarchy()) {
-            if (Engine::Button* resume = ResumeButton.get()) {
-                resume->Press();
+            if (reachable(ResumeButton)) {
+                ResumeButton->Press();
             }
         } else if (reachable(PauseButton)) {
             PauseButton->Press();

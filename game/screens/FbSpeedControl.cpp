@@ -1,6 +1,6 @@
 #include "game/screens/FbSpeedControl.h"
 
-#include "game/scenes/FbScene_BoardGame.h"
+#include "game/screens/FbMatchControls.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/ui/Text.h"
 
@@ -14,7 +14,7 @@ constexpr float kDoubleSpeed = 2.0f;
 }  // namespace
 
 FbSpeedControl::eSpeed FbSpeedControl::Speed() const {
-    const FbScene_BoardGame* scene = Scene_BoardGame();
+    const FbMatchControls* scene = MatchControls();
     if (!scene) {
         return eSpeed::Normal;
     }
@@ -37,7 +37,7 @@ const char* FbSpeedControl::SpeedName(eSpeed speed) {
 }
 
 void FbSpeedControl::OnClick_Speed() {
-    FbScene_BoardGame* scene = Scene_BoardGame();
+    FbMatchControls* scene = MatchControls();
     if (!scene) {
         return;
     }

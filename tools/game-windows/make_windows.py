@@ -218,15 +218,19 @@ def player_panel(k):
 def hud():
     W = "FbWindow_BoardGame"
     popup = obj("Popup_Pause", stretch(), [image(DIM)], [
-        obj("Panel", rect(size=(520, 420)), [image(CREAM, picture("UI/Common/Panel"))], [
+        obj("Panel", rect(size=(520, 500)), [image(CREAM, picture("UI/Common/Panel"))], [
             obj("Title", rect((0, 1), (1, 1), (0, 80), (0, -10), (0.5, 1)), [text("잠깐 멈춤", 40, INK, bold=True)]),
-            button("Resume", rect(size=(360, 70), pos=(0, 60)), "계속하기", GREEN, W, "OnClick_Resume",
+            button("Resume", rect(size=(360, 70), pos=(0, 100)), "계속하기", GREEN, W, "OnClick_Resume",
                    path_hint="Popup_Pause/Panel/Resume", sprite=picture("UI/Common/ButtonPrimary")),
-            button("Reset", rect(size=(360, 70), pos=(-0, -30)), "처음부터 다시", BLUE, W, "OnClick_Reset",
+            button("Reset", rect(size=(360, 70), pos=(-0, 10)), "처음부터 다시", BLUE, W, "OnClick_Reset",
                    path_hint="Popup_Pause/Panel/Reset", sprite=picture("UI/Common/Button")),
-            button("Close", rect(size=(360, 70), pos=(0, -120)), "로비로 나가기", RED, W, "OnClick_Close",
+            button("Options", rect(size=(360, 70), pos=(0, -80)), "설정", GREY, "FbWindow_Options", "Open",
+                   path_hint="Popup_Pause/Panel/Options", sprite=picture("UI/Common/Button")),
+            button("Close", rect(size=(360, 70), pos=(0, -170)), "로비로 나가기", RED, W, "OnClick_Close",
                    path_hint="Popup_Pause/Panel/Close", sprite=picture("UI/Common/ButtonDanger")),
         ])], active=False)
+    # The options open from the popup, above it; binding() names the popup's component by path.
+    popup["children"][0]["children"][3]["components"][2] = binding("FbWindow_Options", "Open", "FbWindow_Options")
 
     banners = []
     for name, file, label, colour in (("MyTurn", "MyTurn", "내 차례!", RED), ("OtherTurn", "OtherTurn", "상대 차례",
@@ -294,6 +298,7 @@ def hud():
             obj("EffectText", rect(size=(240, 40)), [text("+0", 28, [0.9, 0.1, 0.1, 1], bold=True, wrap=False)]),
         ], active=False),
     ] + [{"prefab": "Prefabs/Game/" + name} for name in WINDOWS] + [pause_button, speed_button, popup,
+                                                                    {"prefab": "Prefabs/Options/FbWindow_Options"},
                                                                     # Above the pause button: a match
                                                                     # that is over cannot be paused.
                                                                     {"prefab": "Prefabs/Game/FbWindow_Result"}]

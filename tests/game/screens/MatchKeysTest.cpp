@@ -1,7 +1,13 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "framework/shell/KSoundManager.h"
+#include "framework/shell/KUserOptions.h"
+#include "game/screens/FbWindow_Options.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
+#include "platform/host/Application.h"
 #include "platform/input/KeyCode.h"
 #include "platform/ui/EventSystem.h"
 #include "tests/support/MatchTestScene.h"
@@ -53,12 +59,12 @@ TEST_F(MatchKeysTest, TheKeysStayInThePausePopupAndEnterPressesTheFocusedButton)
     Key(Engine::KeyCode::Escape);
     ASSERT_TRUE(PausePopup()->activeSelf());
     std::vector<std::string> walked;
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 5; ++k) {
         Key(Engine::KeyCode::Tab);
         walked.push_back(Selected());
     }
-    // Only the popup's three choices, top to bottom, then round again.
-    EXPECT_EQ(walked, (std::vector<std::string>{"Resume", "Reset", "Close", "Resume"}));
+    // Only the popup's four choices, top to bottom, then round again.
+    EXPECT_EQ(walked, (std::vector<std::string>{"Resume", "Reset", "Options", "Close", "Resume"}));
     ASSERT_TRUE(Engine::EventSystem::current()->focusRing().IsShown());
     Key(Engine::KeyCode::Return);
     EXPECT_FALSE(PausePopup()->activeSelf());
@@ -67,6 +73,68 @@ TEST_F(MatchKeysTest, TheKeysStayInThePausePopupAndEnterPressesTheFocusedButton)
     Key(Engine::KeyCode::Tab);
     EXPECT_NE(Selected(), "");
     EXPECT_NE(Selected(), "Resume");
+}
+
+// The options open from the pause popup and lie above it: Escape closes them first, then resumes.
+// Their changes apply to the sound at once and are kept in the options file.
+TEST_F(MatchKeysTest, TheOptionsOpenFromThePausePopupAndApplyAtOnce) {
+    // A file of its own: the suite's other programs read the shared one while this one runs.
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "pennyroad-match-keys-options.conf";
+    std::filesystem::remove(file);
+    KUserOptions::SetFile(file);
+    ASSERT_TRUE(StartMatch(1, 7));
+    Key(Engine::KeyCode::Escape);
+    Engine::SceneObject* hud = Scene()->Window_BoardGame()->sceneObject();
+    TapButton(hud, "Open");
+    auto* options = hud->GetComponentInChildren<FbWindow_Options>(true);
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(options->IsOpend());
+    EXPECT_EQ(options->Setting._music->text, "100%");
+    TapButton(options->sceneObject(), "OnClick_MusicDown");
+    TapButton(options->sceneObject(), "OnClick_MusicDown");
+    TapButton(options->sceneObject(), "OnClick_EffectDown");
+    TapButton(options->sceneObject(), "OnClick_FocusPause");
+    EXPECT_EQ(options->Setting._music->text, "80%");
+    EXPECT_EQ(options->Setting._effect->text, "90%");
+    EXPECT_EQ(options->Setting._focus_pause->text, "꺼짐");
+    KSoundManager* sound = KSoundManager::Instance();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_NEAR(sound->BgmAudio()->mixLevel, 0.8f, 1e-5f);
+    EXPECT_NEAR(sound->EffectAudio()->mixLevel, 0.9f, 1e-5f);
+    EXPECT_FLOAT_EQ(sound->BgmAudio()->volume, 0.2f);  // the game's own volume is left alone
+    const KUserOptions kept = KUserOptions::Load(KUserOptions::File());
+    EXPECT_NEAR(kept.MusicVolume, 0.8f, 1e-5f);
+    EXPECT_NEAR(kept.EffectVolume, 0.9f, 1e-5f);
+    EXPECT_FALSE(kept.PauseOnFocusLoss);
+
+    Key(Engine::KeyCode::Escape);
+    EXPECT_FALSE(options->IsOpend());
+    EXPECT_TRUE(PausePopup()->activeSelf());
+    Key(Engine::KeyCode::Escape);
+    EXPECT_FALSE(PausePopup()->activeSelf());
+    EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
+    std::filesystem::remove(file);
+    KUserOptions::SetFile({});
+}
+
+// Losing the window's focus pauses the match when the options ask for it, and only then.
+TEST_F(MatchKeysTest, LosingTheFocusPausesWhenTheOptionsAskForIt) {
+    ASSERT_TRUE(StartMatch(1, 7));
+    for (const bool pauses : {true, false}) {
+        SCOPED_TRACE(pauses);
+        KUserOptions::Current().PauseOnFocusLoss = pauses;
+        Engine::Application::SetFocused(false);
+        host.RunFrames(2);
+        EXPECT_EQ(PausePopup()->activeSelf(), pauses);
+        EXPECT_EQ(Engine::Time::timeScale(), pauses ? 0.0f : 1.0f);
+        Engine::Application::SetFocused(true);
+        host.RunFrames(2);
+        EXPECT_EQ(PausePopup()->activeSelf(), pauses);  // back in focus, it waits for the player
+        Scene()->Window_BoardGame()->OnClick_Resume();
+        host.RunFrames(1);
+    }
+    KUserOptions::Current() = KUserOptions{};
 }
 
 }  // namespace
