@@ -270,9 +270,10 @@ def hud():
                           "OnClick_Pause", 28, path_hint="BtnPause", sprite=picture("UI/Common/Button"),
                           extra=[obj("Icon", rect((0, 0.5), (0, 0.5), (36, 36), (8, 0), (0, 0.5)),
                                      [image(WHITE, pause_icon, False)])] if pause_icon else None)
-    # Below the pause button: normal speed, double, and double with the pawns going straight to
-    # their squares; the label names the speed in force.
-    speed_button = button("BtnSpeed", rect((1, 1), (1, 1), (124, 56), (-328, -92), (1, 1)), "속도 1배", GREY,
+    # Left of the turn counter, as the pause button is right of it, clear of every window's panel:
+    # normal speed, double, and double with the pawns going straight to their squares; the label
+    # names the speed in force.
+    speed_button = button("BtnSpeed", rect((0.5, 1), (0.5, 1), (124, 64), (-188, -20), (1, 1)), "속도 1배", GREY,
                           size=22, path_hint="BtnSpeed", sprite=picture("UI/Common/Button"))
     speed_button["components"] += [{"type": NS + "FbSpeedControl",
                                     "fields": {"Label": ref("BtnSpeed/Label", "Engine::Text")}},

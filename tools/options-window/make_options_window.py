@@ -43,7 +43,7 @@ def volume_row(name, caption, y, down, up):
     path = "Panel/" + name + "/"
     plain = picture("UI/Common/Button")
     return row(name, caption, y, [
-        button("Down", rect((1, 0.5), (1, 0.5), (64, 60), (-196, 0), (1, 0.5)), "−", BLUE, W, down, 36,
+        button("Down", rect((1, 0.5), (1, 0.5), (64, 60), (-196, 0), (1, 0.5)), "-", BLUE, W, down, 36,
                path_hint=path + "Down", sprite=plain),
         obj("Value", rect((1, 0.5), (1, 0.5), (120, 60), (-72, 0), (1, 0.5)), [text("100%", 28, INK, bold=True)]),
         button("Up", rect((1, 0.5), (1, 0.5), (64, 60), (0, 0), (1, 0.5)), "+", BLUE, W, up, 36,

@@ -32,9 +32,9 @@ namespace Oskel::Pennyroad {
 namespace {
 
 // Every label of every shipped window layout, laid out by the engine with the bundled font at the
-// screen sizes pupils have, keeps its glyphs inside its own box and breaks lines only between
-// words. The layouts are found by walking the resource folder, so a new window is checked as soon
-// as its prefab is there.
+// screen sizes pupils have, keeps its glyphs inside its own box, breaks lines only between words
+// and uses only characters the font has. The layouts are found by walking the resource folder, so a new
+// window is checked as soon as its prefab is there.
 
 /// Ink may spill this far (screen pixels) past the box: the antialiased edge of a glyph bitmap.
 constexpr float kInkSlack = 1.5f;
@@ -97,6 +97,15 @@ std::string Misfit(const Engine::Text& label) {
     std::vector<char32_t> characters;
     for (char32_t c : Engine::Utf8::CodePoints(shown)) {
         characters.push_back(c);
+    }
+    // A character the font lacks draws as an empty box.
+    if (const Engine::Font* font = label.activeFont()) {
+        for (char32_t c : characters) {
+            if (c != U' ' && c != U'\n' && c != U'\t' && !font->HasGlyph(c)) {
+                why << "U+" << std::hex << static_cast<unsigned>(c) << std::dec << " is not in the font; ";
+                break;
+            }
+        }
     }
     for (const Engine::TextLine& line : layout.lines) {
         if (line.firstCharacter == 0 || line.firstCharacter > characters.size()) {
@@ -282,6 +291,7 @@ TEST(TextFitCheckTest, NamesEachWayALabelDoesNotFit) {
         {"처음부터다시시작하기", Engine::HorizontalWrapMode::Overflow,
          "outside the box"},  // one line, too wide
         {"가나다라마바사아자차카", Engine::HorizontalWrapMode::Wrap, "a word broken"},
+        {"−", Engine::HorizontalWrapMode::Wrap, "not in the font"},
     };
     for (const Case& test : cases) {
         label->text = test.text;
