@@ -14,6 +14,7 @@
 
 #include "framework/shell/KLogger.h"
 #include "platform/core/XdgDirectory.h"
+#include "platform/ui/Text.h"
 
 namespace Oskel {
 namespace {
@@ -110,11 +111,11 @@ KUserOptions KUserOptions::Load(const std::filesystem::path& file) {
             if (known) {
                 (key == "music_volume" ? options.MusicVolume : options.EffectVolume) = *volume;
             }
-        } else if (known && key == "pause_on_focus_loss") {
+        } else if (known && (key == "large_text" || key == "pause_on_focus_loss")) {
             const auto on = ReadSwitch(value);
             known = on.has_value();
             if (known) {
-                options.PauseOnFocusLoss = *on;
+                (key == "large_text" ? options.LargeText : options.PauseOnFocusLoss) = *on;
             }
         } else {
             known = false;
@@ -137,6 +138,7 @@ std::string KUserOptions::Write() const {
     return "# Pennyroad: the player's options, written by the game\n"
            "music_volume = " +
            VolumeText(MusicVolume) + "\neffect_volume = " + VolumeText(EffectVolume) +
+           "\nlarge_text = " + (LargeText ? "true" : "false") +
            "\npause_on_focus_loss = " + (PauseOnFocusLoss ? "true" : "false") + "\n";
 }
 
@@ -182,6 +184,10 @@ KUserOptions& KUserOptions::Current() {
 
 bool KUserOptions::SaveCurrent() {
     return Current().Save(File());
+}
+
+void KUserOptions::ApplyTextSize() {
+    Engine::Text::SetReaderScale(Current().LargeText ? kLargeTextScale : 1.0f);
 }
 
 }  // namespace Oskel

@@ -5,8 +5,8 @@
 
 namespace Oskel {
 
-/// What the player chose in the options and keeps between runs: the music and effect volumes and
-/// pausing when the window loses the focus. Kept as `key = value` lines in
+/// What the player chose in the options and keeps between runs: the music and effect volumes,
+/// large text, and pausing when the window loses the focus. Kept as `key = value` lines in
 /// options.conf of the configuration folder ($XDG_CONFIG_HOME/pennyroad, else
 /// ~/.config/pennyroad).
 ///
@@ -19,7 +19,11 @@ class KUserOptions {
 public:
     float MusicVolume = 1.0f;
     float EffectVolume = 1.0f;
+    /// Labels grow by up to kLargeTextScale, as far as their boxes allow (Engine::Text).
+    bool LargeText = false;
     bool PauseOnFocusLoss = true;
+
+    static constexpr float kLargeTextScale = 1.25f;
 
     bool operator==(const KUserOptions&) const = default;
 
@@ -36,6 +40,8 @@ public:
     static KUserOptions& Current();
     /// Writes Current() to File().
     static bool SaveCurrent();
+    /// Puts Current()'s text size in force (the reader's scale of every label).
+    static void ApplyTextSize();
     /// Where Current() is read and saved: DefaultFile() unless set.
     static std::filesystem::path File();
     /// Reads the run's options from `file` from now on (tests, a portable install); empty goes

@@ -61,6 +61,7 @@ void FbWindow_Options::ShowOptions() {
     const KUserOptions& options = KUserOptions::Current();
     Show(Setting._music, Percent(options.MusicVolume));
     Show(Setting._effect, Percent(options.EffectVolume));
+    Show(Setting._large_text, options.LargeText ? "켜짐" : "꺼짐");
     Show(Setting._focus_pause, options.PauseOnFocusLoss ? "켜짐" : "꺼짐");
 }
 
@@ -70,6 +71,7 @@ void FbWindow_Options::Changed() {
         sound->SetMusicLevel(options.MusicVolume);
         sound->SetEffectLevel(options.EffectVolume);
     }
+    KUserOptions::ApplyTextSize();
     KUserOptions::SaveCurrent();
     ShowOptions();
 }
@@ -91,6 +93,11 @@ void FbWindow_Options::OnClick_EffectDown() {
 
 void FbWindow_Options::OnClick_EffectUp() {
     KUserOptions::Current().EffectVolume = Stepped(KUserOptions::Current().EffectVolume, 1);
+    Changed();
+}
+
+void FbWindow_Options::OnClick_LargeText() {
+    KUserOptions::Current().LargeText = !KUserOptions::Current().LargeText;
     Changed();
 }
 

@@ -10,8 +10,8 @@ class Text;
 
 namespace Oskel::Pennyroad {
 
-/// The options popup: the music and effect volumes in tenths, and whether the match pauses when
-/// the window loses the focus. A popup is open while its object is active, so whatever places it
+/// The options popup: the music and effect volumes in tenths, large text, and whether the match
+/// pauses when the window loses the focus. A popup is open while its object is active, so whatever places it
 /// opens it by activating it (or with Open). Each change applies at once (the sound manager's
 /// levels) and is saved in the player's options file (KUserOptions). Escape closes it, after the
 /// frame's updates, so a key that reaches the popup does not also reach what lies below it.
@@ -20,8 +20,9 @@ public:
     struct NSetting {
         Engine::Ref<Engine::Text> _music;
         Engine::Ref<Engine::Text> _effect;
+        Engine::Ref<Engine::Text> _large_text;
         Engine::Ref<Engine::Text> _focus_pause;
-        BOOST_DESCRIBE_CLASS(NSetting, (), (_music, _effect, _focus_pause), (), ())
+        BOOST_DESCRIBE_CLASS(NSetting, (), (_music, _effect, _large_text, _focus_pause), (), ())
     };
     NSetting Setting;
 
@@ -35,6 +36,7 @@ public:
     void OnClick_MusicUp();
     void OnClick_EffectDown();
     void OnClick_EffectUp();
+    void OnClick_LargeText();
     void OnClick_FocusPause();
     void OnClick_Close();
 
@@ -48,7 +50,7 @@ private:
 
     BOOST_DESCRIBE_CLASS(FbWindow_Options, (Engine::Behaviour),
                          (Setting, Open, OnClick_MusicDown, OnClick_MusicUp, OnClick_EffectDown,
-                          OnClick_EffectUp, OnClick_FocusPause, OnClick_Close),
+                          OnClick_EffectUp, OnClick_LargeText, OnClick_FocusPause, OnClick_Close),
                          (), ())
 };
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the options popup as a prefab file:
 
-    resources/Prefabs/Options/FbWindow_Options.prefab   music and effect volumes, pausing when the
-                                                         window loses the focus, close
+    resources/Prefabs/Options/FbWindow_Options.prefab   music and effect volumes, large text,
+                                                         pausing when the window loses the focus,
+                                                         close
 
 A full-screen dimmed popup (it blocks what is below while open) for a 1280 x 720 reference screen,
 with the helpers and palette of the match windows (tools/game-windows/make_windows.py). It opens by
@@ -59,16 +60,18 @@ def switch_row(name, caption, y, method):
 
 
 def options():
-    panel = obj("Panel", rect(size=(640, 460)), [image(CREAM, picture("UI/Common/Panel"))], [
+    panel = obj("Panel", rect(size=(640, 540)), [image(CREAM, picture("UI/Common/Panel"))], [
         obj("Title", rect((0, 1), (1, 1), (0, 80), (0, -10), (0.5, 1)), [text("설정", 40, INK, bold=True)]),
         volume_row("Music", "배경 음악", -100, "OnClick_MusicDown", "OnClick_MusicUp"),
         volume_row("Effect", "효과음", -180, "OnClick_EffectDown", "OnClick_EffectUp"),
-        switch_row("FocusPause", "창을 벗어나면 멈춤", -260, "OnClick_FocusPause"),
+        switch_row("LargeText", "큰 글씨", -260, "OnClick_LargeText"),
+        switch_row("FocusPause", "창을 벗어나면 멈춤", -340, "OnClick_FocusPause"),
         button("Close", rect((0.5, 0), (0.5, 0), (260, 70), (0, 24), (0.5, 0)), "닫기", GREY, W, "OnClick_Close", 30,
                path_hint="Panel/Close", sprite=picture("UI/Common/Button")),
     ])
     setting = {"_music": ref("Panel/Music/Value", "Engine::Text"),
                "_effect": ref("Panel/Effect/Value", "Engine::Text"),
+               "_large_text": ref("Panel/LargeText/Switch/Label", "Engine::Text"),
                "_focus_pause": ref("Panel/FocusPause/Switch/Label", "Engine::Text")}
     root = obj(W, rect((0, 0), (1, 1), (0, 0)), [image(DIM), {"type": NS + W, "fields": {"Setting": setting}}],
                [panel], active=False)

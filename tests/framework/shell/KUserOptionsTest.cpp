@@ -43,11 +43,13 @@ TEST_F(KUserOptionsTest, SavedOptionsReadBackAndNoTemporaryFileIsLeft) {
     KUserOptions chosen;
     chosen.MusicVolume = 0.3f;
     chosen.EffectVolume = 0.0f;
+    chosen.LargeText = true;
     chosen.PauseOnFocusLoss = false;
     ASSERT_TRUE(chosen.Save(file));  // the folder is made
     const KUserOptions read = KUserOptions::Load(file);
     EXPECT_NEAR(read.MusicVolume, 0.3f, 1e-6f);
     EXPECT_EQ(read.EffectVolume, 0.0f);
+    EXPECT_TRUE(read.LargeText);
     EXPECT_FALSE(read.PauseOnFocusLoss);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()),
                             std::filesystem::directory_iterator()),
@@ -82,7 +84,9 @@ TEST_F(KUserOptionsTest, ADamagedFileGivesOneErrorAndTheDefaults) {
     }
     // Comments, blank lines and spaces are fine.
     log.Sink().Clear();
-    WriteFile("# mine\n\n  music_volume=0.25  \neffect_volume = 1\npause_on_focus_loss = true\n");
+    WriteFile(
+        "# mine\n\n  music_volume=0.25  \neffect_volume = 1\nlarge_text = false\npause_on_focus_loss = "
+        "true\n");
     EXPECT_NEAR(KUserOptions::Load(file).MusicVolume, 0.25f, 1e-6f);
     EXPECT_TRUE(Errors().empty());
 }

@@ -10,6 +10,7 @@
 #include "platform/host/Application.h"
 #include "platform/input/KeyCode.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Text.h"
 #include "tests/support/MatchTestScene.h"
 
 namespace Oskel::Pennyroad {
@@ -95,6 +96,11 @@ TEST_F(MatchKeysTest, TheOptionsOpenFromThePausePopupAndApplyAtOnce) {
     TapButton(options->sceneObject(), "OnClick_MusicDown");
     TapButton(options->sceneObject(), "OnClick_EffectDown");
     TapButton(options->sceneObject(), "OnClick_FocusPause");
+    TapButton(options->sceneObject(), "OnClick_LargeText");
+    EXPECT_EQ(options->Setting._large_text->text, "켜짐");
+    EXPECT_EQ(Engine::Text::readerScale(), KUserOptions::kLargeTextScale);
+    TapButton(options->sceneObject(), "OnClick_LargeText");
+    EXPECT_EQ(Engine::Text::readerScale(), 1.0f);
     EXPECT_EQ(options->Setting._music->text, "80%");
     EXPECT_EQ(options->Setting._effect->text, "90%");
     EXPECT_EQ(options->Setting._focus_pause->text, "꺼짐");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/shell/KUserOptions.h"
 #include "game/core/FbBase.h"
 #include "game/core/FbDataInfo_Estate.h"
 #include "game/core/FbDataInfo_Quiz.h"
@@ -123,6 +124,8 @@ std::string Misfit(const Engine::Text& label) {
 struct ScreenSize {
     int width;
     int height;
+    /// The reader's text size: 1, or the large-text option's.
+    float reader = 1.0f;
 };
 
 class TextFitTest : public ::testing::TestWithParam<ScreenSize> {
@@ -130,6 +133,7 @@ protected:
     void SetUp() override {
         Engine::Testing::UseShippedResources();
         Engine::Screen::SetResolution(GetParam().width, GetParam().height);
+        Engine::Text::SetReaderScale(GetParam().reader);
         ASSERT_NE(Engine::Font::Default(), nullptr)
             << "the bundled font is missing: run scripts/fetch-fonts.sh";
     }
@@ -171,6 +175,8 @@ protected:
         return found ? found->sceneObject()->GetComponent<Engine::Text>() : nullptr;
     }
 
+    void TearDown() override { Engine::Text::SetReaderScale(1.0f); }
+
     Engine::ScopedLogCapture log;
     Engine::Runtime runtime;
     Engine::HeadlessHost host{runtime, 0.1};
@@ -181,6 +187,7 @@ TEST_P(TextFitTest, EveryLabelOfEveryLayoutFitsItsBox) {
     // The match's windows and the school session's at least; more join by being there.
     ASSERT_GE(layouts.size(), 9u);
     int checked = 0;
+    int grown = 0;
     for (const std::string& path : layouts) {
         SCOPED_TRACE(path);
         Engine::SceneObject* copy = LaidOut(path);
@@ -190,11 +197,14 @@ TEST_P(TextFitTest, EveryLabelOfEveryLayoutFitsItsBox) {
                 continue;
             }
             ++checked;
+            grown += label->shownFontSize() > static_cast<float>(label->fontSize) ? 1 : 0;
             EXPECT_EQ(Misfit(*label), "") << PathOf(label->sceneObject()) << " \"" << label->text
                                           << "\" (size " << label->fontSize << ")";
         }
     }
     EXPECT_GT(checked, 50);
+    // Large text makes most labels larger (those with room), not merely none of them.
+    EXPECT_EQ(grown > checked / 2, GetParam().reader > 1.0f) << grown << " of " << checked;
 }
 
 // What the game writes into its labels: every quiz question, choice and explanation of the quiz
@@ -258,10 +268,13 @@ TEST_P(TextFitTest, TextsTheGameWritesFitTheirLabels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, TextFitTest,
-                         ::testing::Values(ScreenSize{1280, 720}, ScreenSize{1920, 1080}),
+                         ::testing::Values(ScreenSize{1280, 720}, ScreenSize{1920, 1080},
+                                           ScreenSize{1280, 720, KUserOptions::kLargeTextScale},
+                                           ScreenSize{1920, 1080, KUserOptions::kLargeTextScale}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
+                                    std::to_string(info.param.height) +
+                                    (info.param.reader > 1.0f ? "LargeText" : "");
                          });
 
 // The check itself, on a label of its own: what fits passes, each way of not fitting is named.
