@@ -9,8 +9,10 @@
 #      school session's layouts (resources/Prefabs/School/)
 #   7. tools/opening/make_opening.py      uses the pictures' drawing helpers -> the opening picture
 #      (resources/UI/Opening/) and its scene (resources/Scenes/Opening.scene)
-#   8. tools/make-sounds.sh                (sox) -> resources/Sound/, resources/Sfx_Button_Touch.ogg
-#   9. tools/make-fuzz-seeds.py            -> the generated seeds of fuzz/corpus/
+#   8. tools/options-window/make_options_window.py  uses a picture where its PNG exists -> the
+#      options popup (resources/Prefabs/Options/)
+#   9. tools/make-sounds.sh                (sox) -> resources/Sound/, resources/Sfx_Button_Touch.ogg
+#  10. tools/make-fuzz-seeds.py            -> the generated seeds of fuzz/corpus/
 # scripts/regenerate.sh --check runs every generator's check instead: nothing is written, every
 # out-of-date file is named, and it exits 1 when any is (the test suite runs the same checks).
 # The fonts under resources/Fonts/ are copies of the system's (scripts/fetch-fonts.sh), not
@@ -36,6 +38,7 @@ generators=(
   tools/game-windows/make_windows.py
   tools/school-windows/make_school_windows.py
   tools/opening/make_opening.py
+  tools/options-window/make_options_window.py
   tools/make-sounds.sh
   tools/make-fuzz-seeds.py
 )

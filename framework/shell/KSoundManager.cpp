@@ -6,6 +6,7 @@
 #include "framework/shell/KAssetManager.h"
 #include "framework/shell/KEngineBase.h"
 #include "framework/shell/KLogger.h"
+#include "framework/shell/KUserOptions.h"
 #include "platform/core/Time.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/resources/Resources.h"
@@ -49,6 +50,9 @@ void KSoundManager::Awake() {
     _envAudio3 = AddChannel();
     _bgmAudio2 = AddChannel();
     _effectAudio = AddChannel();
+    // The player's own levels, as kept between runs.
+    SetMusicLevel(KUserOptions::Current().MusicVolume);
+    SetEffectLevel(KUserOptions::Current().EffectVolume);
     // No music is read here: a music file is read when it is first played (PlayBGM), so waking
     // the manager costs no disk reads and holds no music that may never play.
 }
@@ -296,6 +300,25 @@ void KSoundManager::StopAll() {
     StopBGM();
     StopEnvBGM();
     StopEffect();
+}
+
+void KSoundManager::SetMusicLevel(float level) {
+    _musicLevel = level;
+    for (Engine::AudioSource* channel : {_bgmAudio.get(), _bgmAudio2.get()}) {
+        if (channel) {
+            channel->mixLevel = level;
+        }
+    }
+}
+
+void KSoundManager::SetEffectLevel(float level) {
+    _effectLevel = level;
+    for (Engine::AudioSource* channel :
+         {_envAudio.get(), _envAudio2.get(), _envAudio3.get(), _effectAudio.get()}) {
+        if (channel) {
+            channel->mixLevel = level;
+        }
+    }
 }
 
 void KSoundManager::set_volume(float value) {

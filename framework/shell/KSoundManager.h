@@ -79,6 +79,13 @@ public:
     float _volume() const { return _volume_; }
     void set_volume(float value);
 
+    /// The player's music and effect levels (0 to 1, from the options): they scale what the
+    /// channels play in the mixer, beside the volumes set here, which they leave as they are.
+    void SetMusicLevel(float level);
+    void SetEffectLevel(float level);
+    float MusicLevel() const { return _musicLevel; }
+    float EffectLevel() const { return _effectLevel; }
+
     /// Name of the music last started; "" after StopBGM.
     const std::string& PrevBgmName() const { return _prevBgmName; }
     bool FadeInOutBGM() const { return _fadeInOutBGM; }
@@ -122,6 +129,8 @@ private:
     double _envSoundPlayTime = 0.0;
     std::optional<std::string> _envSoundName;
     float _volume_ = 1.0f;
+    float _musicLevel = 1.0f;
+    float _effectLevel = 1.0f;
     std::string _prevBgmName;
 
     BOOST_DESCRIBE_CLASS(KSoundManager, (Engine::Behaviour), (), (), ())

@@ -42,6 +42,8 @@ public:
     virtual Engine::Routine PickTravel(int& picked) = 0;
     /// A window still waits for the pupil's decision; the match waits while one does.
     virtual bool IsDecisionOpen() const = 0;
+    /// The pupil chose to have the pawns go straight to each square, without the hop animation.
+    virtual bool SkipHops() const { return false; }
     /// The match is over: its result for the pupil (the result window reads the match itself).
     virtual void ShowResult() = 0;
     /// A (re)started match gets ready: the last match's result goes away.

@@ -326,6 +326,10 @@ Engine::Routine FbPlayer::TurnTo(float yaw) {
 }
 
 Engine::Routine FbPlayer::JumpToNextNode() {
+    if (const FbBoardGame* board = Board(); board && board->View().SkipHops()) {
+        StepToNextNode();
+        co_return;
+    }
     if (Engine::Animator* jump = animator.get()) {
         jump->SetTrigger("Jump");
     }
@@ -349,6 +353,24 @@ Engine::Routine FbPlayer::JumpToNextNode() {
     float yaw = 0;
     if (CornerYaw(node->NodeType(), yaw)) {
         co_await TurnTo(yaw);
+    }
+    node->ThroughAction(this);
+    _nextNodeIndex = next;
+}
+
+void FbPlayer::StepToNextNode() {
+    FbBoardGame* board = Board();
+    const int next = board ? board->GetNextNodeIndex(_nextNodeIndex) : -1;
+    FbBoardNode* node = board ? board->GetNode(next) : nullptr;
+    if (!node) {
+        return;
+    }
+    Engine::Tweens::Kill(transform());
+    transform()->SetPosition(node->Pos());
+    float yaw = 0;
+    if (CornerYaw(node->NodeType(), yaw)) {
+        const Engine::Vector3 euler = transform()->localEulerAngles();
+        transform()->SetLocalEulerAngles(Engine::Vector3(euler.x, yaw, euler.z));
     }
     node->ThroughAction(this);
     _nextNodeIndex = next;

@@ -109,6 +109,8 @@ public:
     /// `count` hops, one square each.
     Engine::Routine coroutine_StepNode(int count);
     Engine::Routine JumpToNextNode();
+    /// The same hop done at once, with no animation, sound or wait (the pupil chose to skip hops).
+    void StepToNextNode();
     /// One long jump to a square; `salary` pays the salary for passing the start.
     Engine::Routine JumpToNode(int targetNodeIndex, bool salary);
 

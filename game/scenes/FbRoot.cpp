@@ -1,6 +1,7 @@
 #include "game/scenes/FbRoot.h"
 
 #include "framework/shell/KLogger.h"
+#include "framework/shell/KUserOptions.h"
 #include "framework/shell/KWindowManager.h"
 #include "framework/util/KUtil.h"
 #include "game/core/FbNetDataCenter.h"
@@ -17,6 +18,8 @@ void FbRoot::Awake() {
     instance_ = this;
     KWindowManager::GuiPath = kGuiPath;
     FbNetDataCenter::InitVirtualDatas();
+    // The player's text size, as kept between runs, before any label is drawn.
+    KUserOptions::ApplyTextSize();
 }
 
 void FbRoot::Start() {

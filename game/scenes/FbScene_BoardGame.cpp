@@ -125,6 +125,7 @@ void FbScene_BoardGame::StartBoardGame(int stage) {
     _boardGame = copy->GetComponent<FbBoardGame>();
     // The new match starts at normal speed whatever the last one was set to: its ready step reads this.
     _time_scale = 1.0f;
+    _skip_hops = false;
     content.timeScale = _time_scale;
     if (FbBoardGame* board = _boardGame.get()) {
         board->Init(*this, std::move(content));

@@ -89,8 +89,12 @@ public:
     /// Time stands still while paused; otherwise it runs at the remembered speed.
     void Pause(bool pause) override;
     /// Sets the game speed and remembers it.
-    void SetTimeScale(float scale);
-    float TimeScale() const { return _time_scale; }
+    void SetTimeScale(float scale) override;
+    float TimeScale() const override { return _time_scale; }
+    /// The pawns go straight to each square instead of hopping (the pupil's choice of speed; a new
+    /// match starts without it, as at normal speed).
+    bool SkipHops() const override { return _skip_hops; }
+    void SetSkipHops(bool skip) override { _skip_hops = skip; }
     /// What a match of `stage` is handed: the stage's estate table and the root's and this
     /// scene's materials, templates and badges.
     FbMatchContent MatchContent(int stage) const;
@@ -149,6 +153,7 @@ private:
     mutable std::vector<Engine::Ref<FbBoardGame>> _boardGamePrefabs;
     Engine::Ref<FbBoardGame> _boardGame;
     float _time_scale = 1.0f;
+    bool _skip_hops = false;
 
     BOOST_DESCRIBE_CLASS(FbScene_BoardGame, (KScene), (Setting, _prefab_marker), (), ())
 };

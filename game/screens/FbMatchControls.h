@@ -15,6 +15,12 @@ public:
     virtual void ResetBoardGame() = 0;
     /// Throws the match away and goes back to the lobby.
     virtual void LeaveMatch() = 0;
+    /// The game speed (1 normal), remembered for the match and kept through a pause.
+    virtual void SetTimeScale(float scale) = 0;
+    virtual float TimeScale() const = 0;
+    /// The pawns go straight to each square instead of hopping.
+    virtual void SetSkipHops(bool skip) = 0;
+    virtual bool SkipHops() const = 0;
 };
 
 }  // namespace Oskel::Pennyroad

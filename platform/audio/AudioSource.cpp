@@ -55,7 +55,8 @@ bool AudioSource::CanPlay(const char* operation) const {
 
 AudioVoiceSettings AudioSource::CurrentSettings() const {
     AudioVoiceSettings settings;
-    settings.volume = std::clamp(Finite(volume, 1.0f), 0.0f, 1.0f);
+    settings.volume =
+        std::clamp(Finite(volume, 1.0f), 0.0f, 1.0f) * std::clamp(Finite(mixLevel, 1.0f), 0.0f, 1.0f);
     settings.pitch = Finite(pitch, 1.0f);
     settings.loop = loop;
     settings.spatialBlend = std::clamp(Finite(spatialBlend, 0.0f), 0.0f, 1.0f);

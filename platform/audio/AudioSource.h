@@ -40,6 +40,10 @@ public:
     float spatialBlend = 0.0f;
     float minDistance = 1.0f;
     float maxDistance = 500.0f;
+    /// The listener's own level for this source, 0 to 1 (a music or effects volume the player
+    /// sets), multiplied into `volume` in the mixer. Kept apart from `volume`, which the game
+    /// itself sets and reads; not saved with the scene.
+    float mixLevel = 1.0f;
 
     /// Plays `clip` from the start, or from the time set while it was stopped (so a second source
     /// can take over a clip where another is: `b.clip = a.clip; b.SetTime(a.time()); b.Play();`).

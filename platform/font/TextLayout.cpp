@@ -262,7 +262,7 @@ TextLayoutResult TextLayout::Layout(std::string_view text, const TextSettings& s
                     CharacterPosition{{x + glyph.x, baseline}, static_cast<int>(result.lines.size() - 1)});
             }
             ++shownIndex;
-            if (!shown || IsBreak(glyph.codePoint) || IsSpace(glyph.codePoint)) {
+            if (!shown || settings.measureOnly || IsBreak(glyph.codePoint) || IsSpace(glyph.codePoint)) {
                 continue;
             }
             const AtlasGlyph* image = font->GetGlyph(glyph.index, glyph.pixelSize, glyph.style);

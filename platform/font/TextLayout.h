@@ -32,6 +32,8 @@ struct TextSettings {
     float scale = 1.0f;
     /// The box the text is aligned in, output pixels. Wrapping uses its width.
     Rect rect;
+    /// Lines and character positions only: no glyph is rasterised and no quad made (measuring).
+    bool measureOnly = false;
 };
 
 /// One glyph to draw: a textured quad.

@@ -1,5 +1,6 @@
 #include "platform/host/Application.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
@@ -35,6 +36,18 @@ void Application::Quit() {
     if (Runtime* runtime = Runtime::Current()) {
         runtime->RequestQuit();
     }
+}
+
+namespace {
+std::atomic<bool> focused{true};
+}  // namespace
+
+bool Application::isFocused() {
+    return focused.load(std::memory_order_relaxed);
+}
+
+void Application::SetFocused(bool value) {
+    focused.store(value, std::memory_order_relaxed);
 }
 
 bool Application::isPlaying() {

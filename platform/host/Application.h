@@ -14,6 +14,10 @@ public:
     static void Quit();
     /// True while an engine runs and has not quit.
     static bool isPlaying();
+    /// The game's window has the keyboard focus (always true without a window). A window host
+    /// reports its window's focus here.
+    static bool isFocused();
+    static void SetFocused(bool focused);
 
     /// Where the game keeps what it writes: $XDG_DATA_HOME/pennyroad, else ~/.local/share/pennyroad.
     /// The folder is created on first use.

@@ -213,6 +213,11 @@ SceneObject* Runtime::Instantiate(const SceneObject& original, Transform* parent
         transform->SetRotation(*rotation);
     }
     for (const auto& [from, to] : components) {
+        if (auto* placed = dynamic_cast<Transform*>(to)) {
+            placed->CopiedFrom(static_cast<const Transform&>(*from));
+        }
+    }
+    for (const auto& [from, to] : components) {
         if (auto* behaviour = dynamic_cast<Behaviour*>(to)) {
             RegisterBehaviour(*behaviour);
         }

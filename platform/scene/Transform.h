@@ -136,6 +136,12 @@ public:
     /// no transform anywhere has changed.
     static std::uint64_t LatestChangeStamp() { return Stamp::clock.load(std::memory_order_relaxed); }
 
+protected:
+    /// Instantiate calls this on a copy once the copy hangs under its new parent, before it wakes:
+    /// a specialised transform takes over from `original` the runtime state its copied fields mean
+    /// nothing without.
+    virtual void CopiedFrom(const Transform& original) { (void)original; }
+
 private:
     friend class Runtime;
     /// A new stamp at every change, and for every new transform, copies included (a copy is placed

@@ -13,6 +13,10 @@ void Button::OnPointerClick(PointerEventData& eventData) {
     Press();
 }
 
+void Button::OnSubmit(BaseEventData&) {
+    Press();
+}
+
 void Button::Press() {
     if (!IsActive() || !IsInteractable()) {
         return;

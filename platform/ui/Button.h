@@ -8,13 +8,14 @@
 
 namespace Engine {
 
-/// A control that runs `onClick` when clicked (press and release over it with button 0) while it
-/// is active and interactable.
-class Button : public Selectable, public IPointerClickHandler {
+/// A control that runs `onClick` when clicked (press and release over it with button 0), or
+/// submitted from the keyboard while selected, while it is active and interactable.
+class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler {
 public:
     UIEvent<> onClick;
 
     void OnPointerClick(PointerEventData& eventData) override;
+    void OnSubmit(BaseEventData& eventData) override;
     /// What a click does, from code: nothing unless active and interactable.
     void Press();
 

@@ -78,4 +78,11 @@ public:
     virtual void OnDeselect(BaseEventData& eventData) = 0;
 };
 
+/// The selected control was pressed from the keyboard (Enter or Space).
+class ISubmitHandler {
+public:
+    virtual ~ISubmitHandler() = default;
+    virtual void OnSubmit(BaseEventData& eventData) = 0;
+};
+
 }  // namespace Engine

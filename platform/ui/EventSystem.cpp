@@ -1,6 +1,8 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -12,6 +14,8 @@
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/ExecuteEvents.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/UISystem.h"
 
 ENGINE_REFLECT_DEFINE(Engine::EventSystem);
@@ -21,6 +25,17 @@ namespace Engine {
 namespace {
 
 constexpr double kMultiClickSeconds = 0.5;
+
+/// The centre of a control's rectangle on the screen; false for a control without one.
+bool CentreOf(const Selectable& selectable, Vector2& centre) {
+    const auto* rect = dynamic_cast<const RectTransform*>(selectable.transform());
+    if (!rect) {
+        return false;
+    }
+    const auto corners = rect->GetWorldCorners();
+    centre = {(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+    return true;
+}
 
 std::vector<SceneObject*> Chain(SceneObject* object) {
     std::vector<SceneObject*> chain;
@@ -120,6 +135,181 @@ void EventSystem::Process() {
     if (Input::GetMouseButtonUp(0)) {
         ProcessRelease(over.get());
     }
+    if (keyboardNavigation) {
+        ProcessKeys();
+    }
+    UpdateFocusRing();
+}
+
+bool EventSystem::IsNavigable(const Selectable& selectable) const {
+    Vector2 centre;
+    if (!selectable.IsActive() || !selectable.IsInteractable() || !CentreOf(selectable, centre)) {
+        return false;
+    }
+    // Reached as a press there would be: the topmost hit leads up to the control.
+    const std::vector<RaycastResult> hits = RaycastAll(centre);
+    return !hits.empty() && ExecuteEvents::GetEventHandler<ISelectHandler>(hits.front().gameObject) ==
+                                selectable.sceneObject();
+}
+
+std::vector<Selectable*> EventSystem::NavigableSelectables() const {
+    struct Placed {
+        Selectable* selectable;
+        Vector2 centre;
+    };
+    std::vector<Placed> placed;
+    if (UISystem* system = UISystem::Current()) {
+        for (Selectable* selectable : system->selectables()) {
+            Vector2 centre;
+            if (selectable && IsNavigable(*selectable) && CentreOf(*selectable, centre)) {
+                placed.push_back({selectable, centre});
+            }
+        }
+    }
+    // Reading order: rows from the top (centres within a few pixels share a row), then left to
+    // right. Rounded keys keep the order strict and the same every frame.
+    const auto row = [](const Placed& p) { return std::lround(-p.centre.y / 4.0f); };
+    std::stable_sort(placed.begin(), placed.end(), [&](const Placed& a, const Placed& b) {
+        if (row(a) != row(b)) {
+            return row(a) < row(b);
+        }
+        return a.centre.x < b.centre.x;
+    });
+    std::vector<Selectable*> ordered;
+    ordered.reserve(placed.size());
+    for (const Placed& p : placed) {
+        ordered.push_back(p.selectable);
+    }
+    return ordered;
+}
+
+void EventSystem::FocusOn(Selectable* target) {
+    if (!target) {
+        return;
+    }
+    keyboardFocus_ = true;
+    if (selected_.get() != target->sceneObject()) {
+        SetSelectedGameObject(target->sceneObject());
+    }
+}
+
+std::size_t EventSystem::SelectedIn(const std::vector<Selectable*>& order) const {
+    const SceneObject* now = selected_.get();
+    const auto at = std::find_if(order.begin(), order.end(),
+                                 [&](const Selectable* s) { return s->sceneObject() == now; });
+    return static_cast<std::size_t>(at - order.begin());
+}
+
+void EventSystem::MoveFocus(bool backwards) {
+    const std::vector<Selectable*> order = NavigableSelectables();
+    if (order.empty()) {
+        return;
+    }
+    const std::size_t index = SelectedIn(order);
+    if (index == order.size()) {
+        FocusOn(backwards ? order.back() : order.front());
+        return;
+    }
+    const std::size_t count = order.size();
+    FocusOn(order[backwards ? (index + count - 1) % count : (index + 1) % count]);
+}
+
+void EventSystem::MoveFocus(MoveDirection direction) {
+    const std::vector<Selectable*> order = NavigableSelectables();
+    if (order.empty()) {
+        return;
+    }
+    const std::size_t index = SelectedIn(order);
+    Vector2 from;
+    if (index == order.size() || !CentreOf(*order[index], from)) {
+        FocusOn(order.front());
+        return;
+    }
+    Vector2 axis;
+    switch (direction) {
+        case MoveDirection::Left:
+            axis = {-1.0f, 0.0f};
+            break;
+        case MoveDirection::Right:
+            axis = {1.0f, 0.0f};
+            break;
+        case MoveDirection::Up:
+            axis = {0.0f, 1.0f};
+            break;
+        case MoveDirection::Down:
+            axis = {0.0f, -1.0f};
+            break;
+    }
+    // The nearest control ahead, a step aside counting twice a step ahead, so the one in line
+    // wins over a closer one off to the side.
+    Selectable* best = nullptr;
+    float bestScore = std::numeric_limits<float>::infinity();
+    for (Selectable* candidate : order) {
+        Vector2 to;
+        if (candidate == order[index] || !CentreOf(*candidate, to)) {
+            continue;
+        }
+        const Vector2 step = to - from;
+        const float ahead = step.x * axis.x + step.y * axis.y;
+        if (ahead < 1.0f) {
+            continue;
+        }
+        const float aside = std::fabs(step.x * axis.y - step.y * axis.x);
+        if (aside >= ahead) {
+            continue;  // more beside than ahead: another direction's
+        }
+        const float score = ahead + 2.0f * aside;
+        if (score < bestScore) {
+            bestScore = score;
+            best = candidate;
+        }
+    }
+    FocusOn(best);
+}
+
+bool EventSystem::SubmittedThisFrame() const {
+    return submitFrame_ == Time::frameCount();
+}
+
+void EventSystem::ProcessKeys() {
+    if (Input::GetKeyDown(KeyCode::Tab)) {
+        MoveFocus(Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift));
+        return;
+    }
+    SceneObject* selected = selected_.get();
+    const auto* control = selected ? selected->GetComponent<Selectable>() : nullptr;
+    if (control && control->TakesNavigationKeys()) {
+        return;
+    }
+    static constexpr std::pair<KeyCode, MoveDirection> kArrows[] = {
+        {KeyCode::LeftArrow, MoveDirection::Left},
+        {KeyCode::RightArrow, MoveDirection::Right},
+        {KeyCode::UpArrow, MoveDirection::Up},
+        {KeyCode::DownArrow, MoveDirection::Down}};
+    for (const auto& [key, direction] : kArrows) {
+        if (Input::GetKeyDown(key)) {
+            MoveFocus(direction);
+            return;
+        }
+    }
+    if ((Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space)) && control &&
+        IsNavigable(*control)) {
+        submitFrame_ = Time::frameCount();
+        BaseEventData data;
+        ExecuteEvents::Execute<ISubmitHandler>(selected,
+                                               [&](ISubmitHandler& handler) { handler.OnSubmit(data); });
+    }
+}
+
+void EventSystem::UpdateFocusRing() {
+    SceneObject* selected = selected_.get();
+    const auto* control = selected ? selected->GetComponent<Selectable>() : nullptr;
+    const auto* rect = selected ? dynamic_cast<const RectTransform*>(selected->transform()) : nullptr;
+    if (keyboardFocus_ && control && rect && IsNavigable(*control)) {
+        focusRing_.Show(*sceneObject(), *rect);
+    } else {
+        focusRing_.Hide();
+    }
 }
 
 void EventSystem::ProcessPress(SceneObject* over) {
@@ -132,6 +322,8 @@ void EventSystem::ProcessPress(SceneObject* over) {
     pointer_.useDragThreshold = true;
     pointer_.pointerPressRaycast = pointer_.pointerCurrentRaycast;
 
+    // The pointer took over from the keys: no ring until they move the selection again.
+    keyboardFocus_ = false;
     // Pressing anything but the selected object (or nothing) drops the selection; a selectable
     // that takes the press selects itself.
     if (ExecuteEvents::GetEventHandler<ISelectHandler>(target.get()) != selected_.get()) {

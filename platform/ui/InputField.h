@@ -51,6 +51,7 @@ public:
     void SetCaretPosition(int position);
 
     bool isFocused() const { return focused_; }
+    bool TakesNavigationKeys() const override { return focused_; }
     void ActivateInputField();
     /// Ends the edit (onEndEdit) when focused.
     void DeactivateInputField();

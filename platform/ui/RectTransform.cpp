@@ -106,6 +106,21 @@ void RectTransform::SetAnchoredPosition(const Vector2& value) {
     appliedParent_ = parent();
 }
 
+// A copy's local position was placed against the original's parent rectangle. Without the
+// reference it was placed from, the next layout pass would take that position as already placed
+// against the copy's parent, and an element anchored anywhere but its parent's pivot would stay
+// where the original's (often empty, in a prefab) parent put it. With it, the copy keeps the
+// original's anchored position and the pass places it against its own parent.
+void RectTransform::CopiedFrom(const Transform& original) {
+    const auto* from = dynamic_cast<const RectTransform*>(&original);
+    if (!from || !from->applied_ || from->appliedParent_.get() != from->parent()) {
+        return;
+    }
+    applied_ = true;
+    appliedReference_ = from->appliedReference_;
+    appliedParent_ = parent();
+}
+
 void RectTransform::ApplyLayout() {
     // The anchored position stays what it was relative to the reference it was placed from; a
     // new parent keeps the world position instead (the local one was already converted).

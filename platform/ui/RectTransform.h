@@ -76,6 +76,9 @@ public:
     /// The parent's rectangle in the parent's space (empty when the parent is not a RectTransform).
     Rect parentRect() const;
 
+protected:
+    void CopiedFrom(const Transform& original) override;
+
 private:
     friend class Canvas;
     void ApplyLayout();

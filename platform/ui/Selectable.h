@@ -68,6 +68,9 @@ public:
 
     /// Sets the target graphic's tint for the current state.
     void ApplyTint();
+    /// True while the control uses the keys the event system would navigate with (arrows, Space,
+    /// Enter) itself, as a focused text field does; Tab still moves on.
+    virtual bool TakesNavigationKeys() const { return false; }
 
 protected:
     /// Extension points for the controls, called from this class's enable and disable hooks.

@@ -53,6 +53,9 @@ TextSettings Text::Settings(float& pixelScale) const {
                              local.height * pixelScale);
     }
     settings.scale = pixelScale;
+    if (const float reader = readerScale(); reader > 1.0f && settings.font && !text.empty()) {
+        settings.fontSize = FittedSize(settings, reader);
+    }
     return settings;
 }
 
@@ -71,6 +74,68 @@ bool SameSettings(const TextSettings& a, const TextSettings& b) {
 }
 
 }  // namespace
+
+namespace {
+
+float& ReaderScale() {
+    static float scale = 1.0f;
+    return scale;
+}
+
+/// Every line of the layout inside `box` (output pixels), half a pixel of rounding allowed.
+bool LinesInside(const TextLayoutResult& layout, const Rect& box) {
+    if (layout.truncated) {
+        return false;
+    }
+    constexpr float slack = 0.5f;
+    for (const TextLine& line : layout.lines) {
+        if (line.x < box.xMin() - slack || line.x + line.width > box.xMax() + slack ||
+            line.top > box.yMax() + slack || line.top - line.height < box.yMin() - slack) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void Text::SetReaderScale(float scale) {
+    ReaderScale() = std::isfinite(scale) && scale > 1.0f ? scale : 1.0f;
+}
+
+float Text::readerScale() {
+    return ReaderScale();
+}
+
+float Text::shownFontSize() const {
+    float pixelScale = 1.0f;
+    return Settings(pixelScale).fontSize;
+}
+
+float Text::FittedSize(const TextSettings& settings, float reader) const {
+    if (fitCached_ && fitReader_ == reader && fitText_ == text && SameSettings(fitSettings_, settings)) {
+        return fitSize_;
+    }
+    // Tried from the largest down: the first that fits is the answer, the label's own size the
+    // floor (a label that does not fit at its own size is its author's to mend, not the reader's).
+    float fitted = settings.fontSize;
+    TextSettings trial = settings;
+    trial.measureOnly = true;
+    trial.verticalOverflow = VerticalWrapMode::Overflow;
+    for (float size = std::floor(settings.fontSize * reader); size > settings.fontSize; size -= 1.0f) {
+        trial.fontSize = size;
+        if (LinesInside(TextLayout::Layout(text, trial), trial.rect)) {
+            fitted = size;
+            break;
+        }
+    }
+    fitCached_ = true;
+    fitText_ = text;
+    fitSettings_ = settings;
+    fitReader_ = reader;
+    fitSize_ = fitted;
+    return fitted;
+}
 
 const TextLayoutResult& Text::CachedLayout(const TextSettings& settings) const {
     const InstanceId fontId = settings.font ? settings.font->GetInstanceID() : 0;

@@ -35,6 +35,14 @@ public:
 
     Text() { color = Color(0.196f, 0.196f, 0.196f, 1.0f); }
 
+    /// The reader's text size (a large-text option), for every label at once: a label grows by up
+    /// to this factor as far as its text stays inside its box, and never below its own size. 1,
+    /// the default, draws every label at its own size. Values below 1 count as 1.
+    static void SetReaderScale(float scale);
+    static float readerScale();
+    /// The size the label is drawn at: fontSize, grown by the reader's scale as far as it fits.
+    float shownFontSize() const;
+
     /// The font drawn with: `font`, else Font::Default(); null when neither is there.
     Font* activeFont() const;
     /// The layout as drawn now: quads and lines in screen pixels.
@@ -56,7 +64,16 @@ private:
     /// each frame costs no layout and no allocation.
     const TextLayoutResult& CachedLayout(const TextSettings& settings) const;
 
+    /// The largest whole size from `settings`' size up to `reader` times it at which the text's
+    /// lines stay inside the box; remembered until the text, a setting or the scale changes.
+    float FittedSize(const TextSettings& settings, float reader) const;
+
     int caret_ = -1;
+    mutable bool fitCached_ = false;
+    mutable std::string fitText_;
+    mutable TextSettings fitSettings_;
+    mutable float fitReader_ = 1.0f;
+    mutable float fitSize_ = 0.0f;
     mutable bool reportedMissing_ = false;
 
     // Runtime-only: what the cached layout was made from.

@@ -265,6 +265,12 @@ struct WindowHost::State {
                         case SDL_WINDOWEVENT_EXPOSED:
                             exposed = true;
                             break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED:
+                            Application::SetFocused(true);
+                            break;
+                        case SDL_WINDOWEVENT_FOCUS_LOST:
+                            Application::SetFocused(false);
+                            break;
                         case SDL_WINDOWEVENT_SIZE_CHANGED:
                         case SDL_WINDOWEVENT_RESIZED:
                             UpdateSizes();
@@ -429,6 +435,8 @@ WindowHost::WindowHost(Runtime& runtime, WindowOptions options)
 }
 
 WindowHost::~WindowHost() {
+    // Without the window nothing can lose the focus any more.
+    Application::SetFocused(true);
     state_->RememberSize();
     state_->input.Detach();
 }

@@ -218,15 +218,19 @@ def player_panel(k):
 def hud():
     W = "FbWindow_BoardGame"
     popup = obj("Popup_Pause", stretch(), [image(DIM)], [
-        obj("Panel", rect(size=(520, 420)), [image(CREAM, picture("UI/Common/Panel"))], [
+        obj("Panel", rect(size=(520, 500)), [image(CREAM, picture("UI/Common/Panel"))], [
             obj("Title", rect((0, 1), (1, 1), (0, 80), (0, -10), (0.5, 1)), [text("잠깐 멈춤", 40, INK, bold=True)]),
-            button("Resume", rect(size=(360, 70), pos=(0, 60)), "계속하기", GREEN, W, "OnClick_Resume",
+            button("Resume", rect(size=(360, 70), pos=(0, 100)), "계속하기", GREEN, W, "OnClick_Resume",
                    path_hint="Popup_Pause/Panel/Resume", sprite=picture("UI/Common/ButtonPrimary")),
-            button("Reset", rect(size=(360, 70), pos=(-0, -30)), "처음부터 다시", BLUE, W, "OnClick_Reset",
+            button("Reset", rect(size=(360, 70), pos=(-0, 10)), "처음부터 다시", BLUE, W, "OnClick_Reset",
                    path_hint="Popup_Pause/Panel/Reset", sprite=picture("UI/Common/Button")),
-            button("Close", rect(size=(360, 70), pos=(0, -120)), "로비로 나가기", RED, W, "OnClick_Close",
+            button("Options", rect(size=(360, 70), pos=(0, -80)), "설정", GREY, "FbWindow_Options", "Open",
+                   path_hint="Popup_Pause/Panel/Options", sprite=picture("UI/Common/Button")),
+            button("Close", rect(size=(360, 70), pos=(0, -170)), "로비로 나가기", RED, W, "OnClick_Close",
                    path_hint="Popup_Pause/Panel/Close", sprite=picture("UI/Common/ButtonDanger")),
         ])], active=False)
+    # The options open from the popup, above it; binding() names the popup's component by path.
+    popup["children"][0]["children"][3]["components"][2] = binding("FbWindow_Options", "Open", "FbWindow_Options")
 
     banners = []
     for name, file, label, colour in (("MyTurn", "MyTurn", "내 차례!", RED), ("OtherTurn", "OtherTurn", "상대 차례",
@@ -266,6 +270,14 @@ def hud():
                           "OnClick_Pause", 28, path_hint="BtnPause", sprite=picture("UI/Common/Button"),
                           extra=[obj("Icon", rect((0, 0.5), (0, 0.5), (36, 36), (8, 0), (0, 0.5)),
                                      [image(WHITE, pause_icon, False)])] if pause_icon else None)
+    # Left of the turn counter, as the pause button is right of it, clear of every window's panel:
+    # normal speed, double, and double with the pawns going straight to their squares; the label
+    # names the speed in force.
+    speed_button = button("BtnSpeed", rect((0.5, 1), (0.5, 1), (124, 64), (-188, -20), (1, 1)), "속도 1배", GREY,
+                          size=22, path_hint="BtnSpeed", sprite=picture("UI/Common/Button"))
+    speed_button["components"] += [{"type": NS + "FbSpeedControl",
+                                    "fields": {"Label": ref("BtnSpeed/Label", "Engine::Text")}},
+                                   binding("FbSpeedControl", "OnClick_Speed", "BtnSpeed")]
     dice_sprite = picture("UI/Common/Dice")
     roll = button("BtnDice", rect((0.5, 0), (0.5, 0), (340, 100), (0, 40), (0.5, 0)), "주사위 굴리기", GREEN, W,
                   "OnClick_RollDice", 38, path_hint="BtnDice", active=False,
@@ -286,7 +298,8 @@ def hud():
         obj("Templates", rect(), None, [
             obj("EffectText", rect(size=(240, 40)), [text("+0", 28, [0.9, 0.1, 0.1, 1], bold=True, wrap=False)]),
         ], active=False),
-    ] + [{"prefab": "Prefabs/Game/" + name} for name in WINDOWS] + [pause_button, popup,
+    ] + [{"prefab": "Prefabs/Game/" + name} for name in WINDOWS] + [pause_button, speed_button, popup,
+                                                                    {"prefab": "Prefabs/Options/FbWindow_Options"},
                                                                     # Above the pause button: a match
                                                                     # that is over cannot be paused.
                                                                     {"prefab": "Prefabs/Game/FbWindow_Result"}]
@@ -295,7 +308,12 @@ def hud():
                               "_prefab_effect_text": ref("Templates/EffectText"),
                               "_root_playerinfo": ref("PlayerInfo")},
               "_Popup_Pause": ref("Popup_Pause")}
-    root = obj("FbWindow_BoardGame", stretch(), [{"type": NS + W, "fields": fields}], children)
+    # Escape pauses and resumes, Space rolls: through the same buttons a click presses.
+    keys = {"type": NS + "FbMatchKeys",
+            "fields": {"PauseButton": ref("BtnPause", "Engine::Button"),
+                       "ResumeButton": ref("Popup_Pause/Panel/Resume", "Engine::Button"),
+                       "PausePopup": ref("Popup_Pause"), "DiceButton": ref("BtnDice", "Engine::Button")}}
+    root = obj("FbWindow_BoardGame", stretch(), [{"type": NS + W, "fields": fields}, keys], children)
     return {"format": "pennyroad-prefab", "version": 1, "root": root}
 
 
@@ -376,17 +394,18 @@ def quiz():
     Q = "Panel/QuizRoot/"
     options = []
     for k in range(4):
-        x = -215 if k % 2 == 0 else 215
-        y = 80 if k < 2 else -10
+        # Tall enough for three lines: the longest choices of the quiz table take three.
+        x = -230 if k % 2 == 0 else 230
+        y = 120 if k < 2 else 14
         path = Q + "OptionRoot/Option%d" % (k + 1)
-        options.append(obj("Option%d" % (k + 1), rect((0.5, 0), (0.5, 0), (410, 76), (x, y + 20), (0.5, 0)),
+        options.append(obj("Option%d" % (k + 1), rect((0.5, 0), (0.5, 0), (450, 96), (x, y), (0.5, 0)),
                            [image(BLUE, picture("UI/Common/Button")),
                             {"type": "Engine::Button", "fields": {"targetGraphic": ref(path, "Engine::Image")}}],
                            [obj("Number", rect((0, 0.5), (0, 0.5), (50, 50), (10, 0), (0, 0.5)),
                                 [image(WHITE, None, False)], [obj("N", stretch(), [text(str(k + 1), 28, BLUE,
                                                                                          bold=True)])]),
                             obj("Label", rect((0, 0), (1, 1), (-80, -8), (30, 0)),
-                                [text("", 26, WHITE, "MiddleLeft", True)])]))
+                                [text("", 24, WHITE, "MiddleLeft", True)])]))
     ox = []
     for k, (mark, colour) in enumerate((("O", BLUE), ("X", RED))):
         path = Q + "OXRoot/" + ("BtnO" if k == 0 else "BtnX")

@@ -6,7 +6,8 @@
 // progress), then the turn loop is stopped and each window is opened in turn in the state named by
 // its file: hud, quiz-ox, quiz-choice, quiz-correct, quiz-wrong, estate-buy, estate-build,
 // estate-pay, estate-complete, card-0 .. card-7, event-saving, event-recept, event-travel,
-// vacation, pause; then the school session's login panel and its popup over the match:
+// vacation, pause, pause-keyboard (the keyboard's focus ring), options; then the school session's
+// login panel and its popup over the match:
 // school-login, school-popup.
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "game/screens/FbWindow_BoardGame.h"
 #include "game/screens/FbWindow_Chance.h"
 #include "game/screens/FbWindow_Event.h"
+#include "game/screens/FbWindow_Options.h"
 #include "game/screens/FbWindow_Quiz.h"
 #include "game/screens/FbWindow_RealEstate.h"
 #include "game/screens/FbWindow_Result.h"
@@ -35,11 +37,12 @@
 #include "platform/math/Random.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Instantiate.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/window/WindowHost.h"
 #include "school/LogInPanel.h"
 #include "school/PopupManager.h"
@@ -236,6 +239,19 @@ public:
         Scene()->Window_Vacation()->Close();
         Scene()->Window_BoardGame()->OnClick_Pause();
         Save("pause");
+        // The keyboard's focus ring on the popup's second choice, then the options above it.
+        if (Engine::EventSystem* events = Engine::EventSystem::current()) {
+            events->MoveFocus(false);
+            events->MoveFocus(false);
+            Save("pause-keyboard");
+            events->SetSelectedGameObject(nullptr);
+        }
+        if (auto* options =
+                Scene()->Window_BoardGame()->sceneObject()->GetComponentInChildren<FbWindow_Options>(true)) {
+            options->Open();
+            Save("options");
+            options->Close();
+        }
         Scene()->Window_BoardGame()->OnClick_Resume();
 
         // The result, won (the pupil richest) and lost (the pupil out, second by money).
@@ -273,7 +289,8 @@ public:
         canvas->scaleMode = Engine::CanvasScaleMode::ScaleWithScreenSize;
         canvas->referenceResolution = {1280.0f, 720.0f};
         canvas->sortingOrder = 50;
-        auto* panel = Engine::Instantiate(*panelPrefab, canvasObject->transform())->GetComponent<LogInPanel>();
+        auto* panel =
+            Engine::Instantiate(*panelPrefab, canvasObject->transform())->GetComponent<LogInPanel>();
         panel->idInput->SetText("kim2027");
         panel->passwordInput->SetText("secret");
         panel->ErrorPopup("아이디 또는 비밀번호가 올바르지 않습니다.");

@@ -30,7 +30,7 @@ TEST_F(WindowLayoutTest, EveryLayoutLoadsWithEveryButtonWired) {
         int buttons;  // buttons wired in the data (answer buttons are bound per question instead)
     };
     const std::vector<Case> cases = {
-        {"FbWindow_BoardGame", true, 24}, {"FbWindow_RealEstate", false, 8}, {"FbWindow_Quiz", false, 4},
+        {"FbWindow_BoardGame", true, 33}, {"FbWindow_RealEstate", false, 8}, {"FbWindow_Quiz", false, 4},
         {"FbWindow_Chance", false, 1},    {"FbWindow_Event", false, 1},      {"FbWindow_Vacation", false, 1},
         {"FbWindow_Result", false, 2},
     };

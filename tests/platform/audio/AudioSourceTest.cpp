@@ -305,3 +305,28 @@ TEST(AudioSourceReflection, DescribesItsSerializedFields) {
 }
 
 }  // namespace
+
+namespace {
+
+// The player's level scales what the mixer gets, on a playing voice too, and leaves the game's
+// own volume as it was set.
+TEST_F(AudioSourceTest, TheMixLevelScalesWhatTheMixerGetsAndLeavesTheVolumeAlone) {
+    AudioSource* music = speaker_->AddComponent<AudioSource>();
+    music->clip = Clip("Sound/BGM/Lobby");
+    music->volume = 0.5f;
+    music->mixLevel = 0.4f;
+    music->Play();
+    host_.RunFrames(1);
+    const auto plays = Records(Kind::Play);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_FLOAT_EQ(plays[0].volume, 0.2f);
+    music->mixLevel = 0.0f;
+    host_.RunFrames(1);
+    EXPECT_FLOAT_EQ(Backend().SettingsOf(music->voice()).volume, 0.0f);
+    EXPECT_FLOAT_EQ(music->volume, 0.5f);
+    music->mixLevel = 7.0f;  // out of range: no louder than the volume
+    host_.RunFrames(1);
+    EXPECT_FLOAT_EQ(Backend().SettingsOf(music->voice()).volume, 0.5f);
+}
+
+}  // namespace

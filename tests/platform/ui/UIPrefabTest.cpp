@@ -103,6 +103,48 @@ TEST_F(UIPrefabTest, AWindowOfWidgetsLoadsFromAFileAndCopiesWithItsReferences) {
     EXPECT_TRUE(Errors().empty());
 }
 
+// A screen-filling layout is empty as a template (it has no parent to fill), so its parts were
+// placed against nothing; a copy under a real parent still puts each part on its anchors.
+TEST_F(UIPrefabTest, ACopyOfAStretchedLayoutPlacesItsPartsOnTheirAnchors) {
+    constexpr const char* kHud = R"({
+      "format": "pennyroad-prefab", "version": 1,
+      "root": { "name": "Hud",
+        "rectTransform": { "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+        "children": [
+          { "name": "Pause",
+            "rectTransform": { "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [100, 50],
+                               "anchoredPosition": [-10, -20] },
+            "children": [ { "name": "Label",
+                            "rectTransform": { "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+                                               "sizeDelta": [-10, 20], "anchoredPosition": [0, 5] } } ] },
+          { "name": "Bar",
+            "rectTransform": { "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "sizeDelta": [0, 40] } } ] } })";
+    SceneObject* prefab = ReadTemplate(kHud);
+    ASSERT_NE(prefab, nullptr);
+    SceneObject* hud = Instantiate(*prefab, canvasObject->transform());
+    host.RunFrames(1);
+    const auto cornersOf = [&](const char* path) {
+        return dynamic_cast<RectTransform*>(hud->transform()->Find(path))->GetWorldCorners();
+    };
+    const auto pause = cornersOf("Pause");
+    EXPECT_NEAR(pause[0].x, 690.0f, 1e-3f);
+    EXPECT_NEAR(pause[0].y, 530.0f, 1e-3f);
+    const auto label = cornersOf("Pause/Label");
+    EXPECT_NEAR(label[0].x, 695.0f, 1e-3f);
+    EXPECT_NEAR(label[0].y, 535.0f, 1e-3f);
+    const auto bar = cornersOf("Bar");
+    EXPECT_NEAR(bar[0].x, 0.0f, 1e-3f);
+    EXPECT_NEAR(bar[0].y, 0.0f, 1e-3f);
+    EXPECT_NEAR(bar[2].x, 800.0f, 1e-3f);
+    // A second copy, and a copy of a copy, stand in the same places.
+    SceneObject* again = Instantiate(*hud, canvasObject->transform());
+    host.RunFrames(1);
+    const auto copied = dynamic_cast<RectTransform*>(again->transform()->Find("Pause"))->GetWorldCorners();
+    EXPECT_NEAR(copied[0].x, 690.0f, 1e-3f);
+    EXPECT_NEAR(copied[0].y, 530.0f, 1e-3f);
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(UIPrefabTest, WrittenWidgetsReadBackTheSame) {
     SceneObject* prefab = ReadTemplate(kLoginWindow);
     ASSERT_NE(prefab, nullptr);
