@@ -7,8 +7,10 @@
 #   5. tools/game-windows/make_windows.py  uses a picture where its PNG exists -> the match windows
 #   6. tools/school-windows/make_school_windows.py  uses a picture where its PNG exists -> the
 #      school session's layouts (resources/Prefabs/School/)
-#   7. tools/make-sounds.sh                (sox) -> resources/Sound/, resources/Sfx_Button_Touch.ogg
-#   8. tools/make-fuzz-seeds.py            -> the generated seeds of fuzz/corpus/
+#   7. tools/lobby-windows/make_lobby_windows.py  stages.json, the estate tables and the pictures
+#      -> the lobby's layout (resources/Prefabs/Lobby/)
+#   8. tools/make-sounds.sh                (sox) -> resources/Sound/, resources/Sfx_Button_Touch.ogg
+#   9. tools/make-fuzz-seeds.py            -> the generated seeds of fuzz/corpus/
 # scripts/regenerate.sh --check runs every generator's check instead: nothing is written, every
 # out-of-date file is named, and it exits 1 when any is (the test suite runs the same checks).
 # The fonts under resources/Fonts/ are copies of the system's (scripts/fetch-fonts.sh), not
@@ -33,6 +35,7 @@ generators=(
   tools/boards/make_boards.py
   tools/game-windows/make_windows.py
   tools/school-windows/make_school_windows.py
+  tools/lobby-windows/make_lobby_windows.py
   tools/make-sounds.sh
   tools/make-fuzz-seeds.py
 )
