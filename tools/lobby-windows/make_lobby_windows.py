@@ -41,7 +41,8 @@ NS = "Oskel::Pennyroad::"
 W = "FbWindow_Lobby"
 SKY = [0.82, 0.92, 0.99, 1]
 GRASS = [0.55, 0.78, 0.42, 1]
-STAR_EMPTY = [0.78, 0.78, 0.8, 1]
+# An earned star is drawn over a pale one: the empty places read as empty, not as a dull gold.
+STAR_EMPTY = [0.62, 0.62, 0.68, 0.35]
 PAWN_FACES = ["UI/Player/Face%d" % k for k in range(1, 5)]
 
 
@@ -91,22 +92,22 @@ def stage_button(number, theme, postcard, path):
     star_places = []
     for k in range(3):
         star = picture("UI/Common/Star")
-        star_places.append(obj("Star%d" % (k + 1), rect((0.5, 0), (0.5, 0), (44, 44), ((k - 1) * 52, 10), (0.5, 0)),
+        star_places.append(obj("Star%d" % (k + 1), rect((0.5, 0), (0.5, 0), (44, 44), ((k - 1) * 52, 14), (0.5, 0)),
                                [image(STAR_EMPTY, star, False)],
                                [obj("On", stretch(), [image(WHITE if star else GOLD, star, False)], active=False)]))
     children = [
         obj("Label", rect((0, 1), (1, 1), (-16, 40), (0, -6), (0.5, 1)),
             [text("스테이지 %d" % number, 30, INK, bold=True, wrap=False)]),
-        obj("Picture", rect((0.5, 1), (0.5, 1), (148, 111), (0, -48), (0.5, 1)),
+        obj("Picture", rect((0.5, 1), (0.5, 1), (132, 99), (0, -44), (0.5, 1)),
             [image(WHITE if postcard else GREY, postcard, False)]),
-        obj("Theme", rect((0, 0), (1, 0), (-20, 52), (0, 58), (0.5, 0)), [text(theme, 22, INK, wrap=True)]),
+        obj("Theme", rect((0, 0), (1, 0), (-20, 44), (0, 60), (0.5, 0)), [text(theme, 22, INK, wrap=True)]),
         obj("Stars", rect((0, 0), (1, 0), (0, 64), (0, 0), (0.5, 0)), None, star_places),
     ]
     components = [image(PAPER, picture("UI/Common/Button")),
                   {"type": "Engine::Button", "fields": {"targetGraphic": ref(path, "Engine::Image")}},
                   {"type": NS + "FbStageButton", "fields": {"Window": ref("", NS + W), "Stage": number}}]
     column, row = (number - 1) % 3, (number - 1) // 3
-    return obj("Stage%d" % number, rect(size=(340, 270), pos=((column - 1) * 360, 110 - row * 290)),
+    return obj("Stage%d" % number, rect(size=(340, 240), pos=((column - 1) * 360, 105 - row * 265)),
                components, children)
 
 
@@ -114,7 +115,7 @@ def stage_select():
     P = "PopupStageSelect/Panel/"
     buttons = [stage_button(number, theme, postcard, P + "Stages/Stage%d" % number)
                for number, theme, postcard in stages()]
-    grid = obj("Stages", rect((0.5, 0.5), (0.5, 0.5), (1080, 560), (0, -36)), None, buttons)
+    grid = obj("Stages", rect((0.5, 0.5), (0.5, 0.5), (1080, 530), (0, -28)), None, buttons)
     level_stars = [ref(P + "Stages/Stage%d/Stars/Star%d/On" % (number, k + 1))
                    for number in range(1, len(buttons) + 1) for k in range(3)]
     stars = {"type": NS + "StarActiveManager", "fields": {"LevelStars": level_stars}}
@@ -180,7 +181,7 @@ def guide_page(k, heading, picture_path, body):
     frame = obj("Frame", rect((0, 1), (0, 1), (360, 270), (40, -24), (0, 1)), [image(PAPER)],
                 [obj("Picture", rect(size=(320, 240) if picture_path.startswith(("NodeImgs", "UI/Event", "UI/Vacation",
                                                                                  "UI/Chance"))
-                                     else (180, 180)), [image(WHITE if art else GREY, art, False)])])
+                                     else (128, 128)), [image(WHITE if art else GREY, art, False)])])
     return obj("Page%d" % (k + 1), rect((0, 0), (1, 1), (0, -72), (0, -36)), None, [
         frame,
         obj("Heading", rect((0, 1), (1, 1), (-460, 60), (210, -24), (0.5, 1)),
