@@ -80,7 +80,7 @@ protected:
         return Engine::FindObjectOfType<FbWindow_Lobby>();
     }
     Engine::SceneObject* Find(const std::string& path) const {
-        FbWindow_Lobby* window = Engine::FindObjectOfType<FbWindow_Lobby>();
+        FbWindow_Lobby* window = Engine::FindObjectOfType<FbWindow_Lobby>(true);
         Engine::Transform* found = window ? window->transform()->Find(path) : nullptr;
         return found ? found->sceneObject() : nullptr;
     }
@@ -170,8 +170,8 @@ TEST_F(FbWindow_LobbyTest, PlayWithoutAStageShowsTheLobbyPageAndLoadsNothing) {
     EXPECT_EQ(LiveMatch(), nullptr);
     ASSERT_TRUE(RunUntil([] { return NetworkManager::isLogin; })) << "the play button logs the pupil in";
 
-    // Logged in, a second press does not log in again.
-    Press("Cover/BtnPlay");  // hidden under the lobby page now: the press is the page's
+    // Logged in, play again does not log in again.
+    Engine::FindObjectOfType<FbWindow_Lobby>()->OnClick_Play();
     Press("Lobby/BtnStageSelect");
     EXPECT_TRUE(Find("PopupStageSelect")->activeInHierarchy());
     EXPECT_EQ(server.Requests("game/userInfo").size(), 1u);
