@@ -20,6 +20,7 @@
 #include "framework/shell/KDeploymentSettings.h"
 #include "framework/shell/KLogger.h"
 #include "framework/shell/KSceneManager.h"
+#include "framework/shell/KSoundManager.h"
 #include "game/autoplay/FbAutoPlayer.h"
 #include "game/autoplay/FbMatchReport.h"
 #include "game/board/FbBoardGame.h"
@@ -203,6 +204,9 @@ int main(int argc, char** argv) {
     Engine::Resources::SetFolder(folder->path);
     // Assets named without a kind (window layouts, the message box's click) come from this folder.
     Oskel::KAssetManager::DefaultAssetType = Oskel::eAssetType::EngineResources;
+    // The effects played by name (a pawn's hop, coins, the dice) are asked for as "<folder>/<name>"
+    // of that source; in this resource folder they live with the other effects, under Sound/Etc.
+    Oskel::KSoundManager::EffectBasePath = "Sound/Etc";
 
     for (const std::string& line : Engine::Settings::Describe()) {
         Engine::LogConsole::Info("setting " + line);

@@ -3,7 +3,6 @@
 #include "framework/shell/KLogger.h"
 #include "framework/shell/KSceneManager.h"
 #include "game/core/FbNetDataCenter.h"
-#include "game/scenes/FbScene_BoardGame.h"
 #include "game/screens/FbWindowParts.h"
 #include "platform/host/Application.h"
 #include "platform/reflect/Reflect.h"
@@ -55,7 +54,8 @@ void FbWindow_Lobby::OnClick_StageSelect(int stage) {
     KLogger::Write("[Button]StageSelect:{0}", {stage});
     FbNetDataCenter::Stage = stage;
     if (KSceneManager* manager = KSceneManager::Instance()) {
-        manager->ChangeScene<FbScene_BoardGame>().FireAndForget("FbWindow_Lobby");
+        // By the scene's name: the scenes sit above the windows and their classes are not known here.
+        manager->ChangeScene("FbScene_BoardGame").FireAndForget("FbWindow_Lobby");
     }
 }
 
