@@ -98,15 +98,29 @@ int LetTheSchoolSessionSend(Engine::Runtime& runtime, Engine::HeadlessHost& host
 }
 
 /// Headless frames as fast as they go, except that a frame waits (a slice of real time at most) while
-/// a request is on the wire, so the school server's answers come at the pace of the game's own
-/// steps: a login, a stage clear or a time log is answered within a few frames, as in a window.
-/// Until the game quits or `limit` frames have run; returns the frames run.
+/// a request is on the wire or a login waits for its next attempt, so the school server's answers
+/// and the pauses between attempts come at the pace of the game's own steps: a login, a stage clear
+/// or a time log is answered within a few frames, as in a window. Until the game quits or `limit`
+/// frames have run; a pupil still unknown after kLoginWaitSeconds of real time (no school server to
+/// log in to) ends the run with an error. Returns the frames run.
 int RunKeepingPaceWithTheServer(Engine::Runtime& runtime, Engine::HeadlessHost& host, int limit) {
+    using Oskel::Pennyroad::NetworkManager;
     Engine::WebRequestDriver& driver = runtime.Service<Engine::WebRequestDriver>();
+    const auto loginBy = std::chrono::steady_clock::now() + std::chrono::duration<double>(kLoginWaitSeconds);
     int ran = 0;
     while (runtime.isPlaying() && ran < limit) {
+        if (NetworkManager::uuid.empty() && std::chrono::steady_clock::now() > loginBy) {
+            Oskel::KLogger::WriteError(
+                "The built-in pupil could not log in within {0} s; is the school server there?",
+                {kLoginWaitSeconds});
+            Engine::Application::Quit();
+            ran += host.RunFrames(1);
+            break;
+        }
         if (driver.ActiveCount() > 0) {
             driver.WaitForActivity(kWaitSliceMs);
+        } else if (NetworkManager::isLoginning || NetworkManager::IsLoggingIn()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kWaitSliceMs));
         }
         const int step = host.RunFrames(1);
         if (step == 0) {
