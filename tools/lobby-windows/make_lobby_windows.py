@@ -115,7 +115,7 @@ def stage_select():
     P = "PopupStageSelect/Panel/"
     buttons = [stage_button(number, theme, postcard, P + "Stages/Stage%d" % number)
                for number, theme, postcard in stages()]
-    grid = obj("Stages", rect((0.5, 0.5), (0.5, 0.5), (1080, 530), (0, -28)), None, buttons)
+    grid = obj("Stages", rect((0.5, 0.5), (0.5, 0.5), (1080, 530), (0, -12)), None, buttons)
     level_stars = [ref(P + "Stages/Stage%d/Stars/Star%d/On" % (number, k + 1))
                    for number in range(1, len(buttons) + 1) for k in range(3)]
     stars = {"type": NS + "StarActiveManager", "fields": {"LevelStars": level_stars}}
