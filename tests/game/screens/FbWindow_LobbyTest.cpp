@@ -8,6 +8,7 @@
 
 #include "framework/shell/KDeploymentSettings.h"
 #include "framework/shell/KScene.h"
+#include "game/autoplay/FbAutoPlayer.h"
 #include "game/board/FbBoardGame.h"
 #include "game/core/FbNetDataCenter.h"
 #include "game/scenes/FbRoot.h"
@@ -50,7 +51,12 @@ protected:
         Engine::Settings::ResetValues();
         Engine::Settings::Set(KDeploymentSettings::kSchoolServerUrl, server.BaseUrl() + "/",
                               Engine::SettingSource::CommandLine);
+        Engine::Settings::Set(KDeploymentSettings::kGuestLoginId, "guest",
+                              Engine::SettingSource::CommandLine);
+        Engine::Settings::Set(KDeploymentSettings::kGuestPassword, "guest-secret1",
+                              Engine::SettingSource::CommandLine);
         server.AddPupil({"uuid-kim", "1001", "kim", "pw-kim"});
+        server.AddPupil({"uuid-guest", "9000", "guest", "guest-secret1", true});
         std::random_device random;
         dataFolder = std::filesystem::temp_directory_path() / ("pennyroad-lobby-" + std::to_string(random()));
         std::filesystem::create_directories(dataFolder);
@@ -250,6 +256,44 @@ TEST_F(FbWindow_LobbyTest, TheGuideOpensAtItsFirstPageAndTurnsPages) {
     EXPECT_FALSE(Find("Guide")->activeSelf());
     Press("Lobby/BtnGameInfo");
     EXPECT_TRUE(Find("Guide/Panel/Pages/Page1")->activeSelf()) << "opened again at the start";
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(FbWindow_LobbyTest, TheBuiltInPupilGetsInThroughTheLoginPanelAndPlaysOn) {
+    struct Case {
+        const char* loginId;
+        const char* password;
+        const char* uuid;
+        const char* tap;
+    };
+    for (const Case& test :
+         {Case{"kim", "pw-kim", "uuid-kim", "login"}, Case{"", "", "uuid-guest", "guest login"}}) {
+        SCOPED_TRACE(test.tap);
+        Engine::Runtime run;
+        Engine::HeadlessHost frames{run, 0.1};
+        Engine::Resources::InstallSceneProvider(run);
+        NetworkManager::ResetSession();
+        ASSERT_TRUE(run.LoadScene("Main"));
+        frames.RunFrames(2);
+        FbAutoPlayer* pupil = FbAutoPlayer::InstallWholePath(1, 3, {}, {});
+        pupil->LoginId = test.loginId;
+        pupil->LoginPassword = test.password;
+        const Engine::Ref<FbAutoPlayer> alive(pupil);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(alive && alive->ActionCount("stage 3") > 0) && std::chrono::steady_clock::now() < deadline) {
+            frames.RunFrames(1);
+            run.Service<Engine::WebRequestDriver>().WaitForActivity(2);
+        }
+        ASSERT_TRUE(alive);
+        EXPECT_EQ(NetworkManager::uuid, test.uuid);
+        EXPECT_FALSE(Engine::FindObjectOfType<LogInPanel>(true)->sceneObject()->activeSelf());
+        for (const char* tap : {test.tap, "play", "stage selection", "stage 3"}) {
+            EXPECT_EQ(alive->ActionCount(tap), 1) << tap;
+        }
+        frames.RunFrames(3);
+        EXPECT_EQ(FbNetDataCenter::Stage, 3);
+        EXPECT_NE(LiveMatch(), nullptr);
+    }
     EXPECT_TRUE(Errors().empty());
 }
 
