@@ -7,12 +7,14 @@
 #   5. tools/game-windows/make_windows.py  uses a picture where its PNG exists -> the match windows
 #   6. tools/school-windows/make_school_windows.py  uses a picture where its PNG exists -> the
 #      school session's layouts (resources/Prefabs/School/)
-#   7. tools/opening/make_opening.py      uses the pictures' drawing helpers -> the opening picture
+#   7. tools/lobby-windows/make_lobby_windows.py  stages.json, the estate tables and the pictures
+#      -> the lobby's layout (resources/Prefabs/Lobby/)
+#   8. tools/opening/make_opening.py      uses the pictures' drawing helpers -> the opening picture
 #      (resources/UI/Opening/) and its scene (resources/Scenes/Opening.scene)
-#   8. tools/options-window/make_options_window.py  uses a picture where its PNG exists -> the
+#   9. tools/options-window/make_options_window.py  uses a picture where its PNG exists -> the
 #      options popup (resources/Prefabs/Options/)
-#   9. tools/make-sounds.sh                (sox) -> resources/Sound/, resources/Sfx_Button_Touch.ogg
-#  10. tools/make-fuzz-seeds.py            -> the generated seeds of fuzz/corpus/
+#  10. tools/make-sounds.sh                (sox) -> resources/Sound/, resources/Sfx_Button_Touch.ogg
+#  11. tools/make-fuzz-seeds.py            -> the generated seeds of fuzz/corpus/
 # scripts/regenerate.sh --check runs every generator's check instead: nothing is written, every
 # out-of-date file is named, and it exits 1 when any is (the test suite runs the same checks).
 # The fonts under resources/Fonts/ are copies of the system's (scripts/fetch-fonts.sh), not
@@ -37,6 +39,7 @@ generators=(
   tools/boards/make_boards.py
   tools/game-windows/make_windows.py
   tools/school-windows/make_school_windows.py
+  tools/lobby-windows/make_lobby_windows.py
   tools/opening/make_opening.py
   tools/options-window/make_options_window.py
   tools/make-sounds.sh

@@ -111,9 +111,12 @@ sox "$work/wrong1.wav" "$work/wrong2.wav" "${enc[@]}" "$etc/Wrong.ogg"
 # Button: a tiny click.
 fx Button synth 0.06 sine 1400 fade q 0.002 0.06 0.05 gain -n -6
 
-# The message box's button sound is loaded by name alone, from the resource folder's root.
+# The message box's button sound is loaded by name alone: from the resource folder's root, and from
+# the effects' folder where the game asks for the effects it plays by name (pennyroad sets
+# KSoundManager::EffectBasePath to Sound/Etc).
 sox -n -r "$rate" -c 1 "$work/touch.wav" synth 0.08 sine 1800-1200 fade q 0.002 0.08 0.06 gain -n -6
 sox "$work/touch.wav" "${enc[@]}" "$out/Sfx_Button_Touch.ogg"
+cp "$out/Sfx_Button_Touch.ogg" "$etc/Sfx_Button_Touch.ogg"
 
 # The clips this script makes: every Ogg under Sound/, and the one at the folder's root.
 clips() {

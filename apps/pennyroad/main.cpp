@@ -20,6 +20,7 @@
 #include "framework/shell/KDeploymentSettings.h"
 #include "framework/shell/KLogger.h"
 #include "framework/shell/KSceneManager.h"
+#include "framework/shell/KSoundManager.h"
 #include "game/autoplay/FbAutoPlayer.h"
 #include "game/autoplay/FbMatchReport.h"
 #include "game/board/FbBoardGame.h"
@@ -99,6 +100,40 @@ int LetTheSchoolSessionSend(Engine::Runtime& runtime, Engine::HeadlessHost& host
     return ran;
 }
 
+/// Headless frames as fast as they go, except that a frame waits (a slice of real time at most) while
+/// a request is on the wire or a login waits for its next attempt, so the school server's answers
+/// and the pauses between attempts come at the pace of the game's own steps: a login, a stage clear
+/// or a time log is answered within a few frames, as in a window. Until the game quits or `limit`
+/// frames have run; a pupil still unknown after kLoginWaitSeconds of real time (no school server to
+/// log in to) ends the run with an error. Returns the frames run.
+int RunKeepingPaceWithTheServer(Engine::Runtime& runtime, Engine::HeadlessHost& host, int limit) {
+    using Oskel::Pennyroad::NetworkManager;
+    Engine::WebRequestDriver& driver = runtime.Service<Engine::WebRequestDriver>();
+    const auto loginBy = std::chrono::steady_clock::now() + std::chrono::duration<double>(kLoginWaitSeconds);
+    int ran = 0;
+    while (runtime.isPlaying() && ran < limit) {
+        if (NetworkManager::uuid.empty() && std::chrono::steady_clock::now() > loginBy) {
+            Oskel::KLogger::WriteError(
+                "The built-in pupil could not log in within {0} s; is the school server there?",
+                {kLoginWaitSeconds});
+            Engine::Application::Quit();
+            ran += host.RunFrames(1);
+            break;
+        }
+        if (driver.ActiveCount() > 0) {
+            driver.WaitForActivity(kWaitSliceMs);
+        } else if (NetworkManager::isLoginning || NetworkManager::IsLoggingIn()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kWaitSliceMs));
+        }
+        const int step = host.RunFrames(1);
+        if (step == 0) {
+            break;
+        }
+        ran += step;
+    }
+    return ran;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,7 +153,9 @@ int main(int argc, char** argv) {
                    "Render --frames frames offscreen and write the last one as a PNG");
     bool autoplay = false;
     app.add_flag("--autoplay", autoplay,
-                 "A built-in pupil plays the match through the buttons; the program ends with the match");
+                 "A built-in pupil plays through the buttons: with --stage that match, and the program ends "
+                 "with it; without, the whole way from the login and the lobby (stage 1) to the result, back "
+                 "to the lobby, and out by its exit button");
     int stage = 0;
     app.add_option("--stage", stage, "Start this stage at once, skipping the lobby")
         ->check(CLI::Range(0, 1000));
@@ -189,6 +226,9 @@ int main(int argc, char** argv) {
     Engine::Resources::SetFolder(folder->path);
     // Assets named without a kind (window layouts, the message box's click) come from this folder.
     Oskel::KAssetManager::DefaultAssetType = Oskel::eAssetType::EngineResources;
+    // The effects played by name (a pawn's hop, coins, the dice) are asked for as "<folder>/<name>"
+    // of that source; in this resource folder they live with the other effects, under Sound/Etc.
+    Oskel::KSoundManager::EffectBasePath = "Sound/Etc";
 
     for (const std::string& line : Engine::Settings::Describe()) {
         Engine::LogConsole::Info("setting " + line);
@@ -244,7 +284,24 @@ int main(int argc, char** argv) {
         return 3;
     }
     bool matchEnded = false;
-    if (autoplay) {
+    // Without a stage to start, the built-in pupil goes the whole way through the lobby's buttons.
+    const bool wholePath = autoplay && app.count("--stage") == 0;
+    bool backInLobby = false;
+    std::string finalRanking;
+    if (wholePath) {
+        Oskel::Pennyroad::FbAutoPlayer::InstallWholePath(
+            seed, 0,
+            [&matchEnded, &finalRanking](const Oskel::Pennyroad::FbBoardGame& game) {
+                matchEnded = true;
+                finalRanking = std::string("최종 순위: ") + game.RankingText();
+                std::printf("autoplay result: %s\n", Oskel::Pennyroad::FbMatchReport::Describe(game).c_str());
+                std::fflush(stdout);
+            },
+            [&backInLobby] {
+                backInLobby = true;
+                Oskel::KLogger::Write("[AutoPlay] back in the lobby");
+            });
+    } else if (autoplay) {
         // The pupil plays the given stage, or the first one; the match starts as --stage starts it.
         if (app.count("--stage") == 0 || stage == 0) {
             stage = 1;
@@ -261,8 +318,8 @@ int main(int argc, char** argv) {
                 }
             });
     }
-    const bool startsStage = app.count("--stage") > 0 || autoplay;
-    if (!window && startsStage) {
+    const bool startsStage = app.count("--stage") > 0 || (autoplay && !wholePath);
+    if (!window && (startsStage || wholePath)) {
         // The teacher's view of a headless match: one line per roll, then the ranking.
         Oskel::Pennyroad::FbBoardGame::TurnReport = [](const Oskel::Pennyroad::FbBoardGame&,
                                                        const Oskel::Pennyroad::FbTurnRecord& record) {
@@ -288,7 +345,7 @@ int main(int argc, char** argv) {
         }
         return frames;
     };
-    const bool seeds = startsStage || app.count("--seed") > 0;
+    const bool seeds = startsStage || wholePath || app.count("--seed") > 0;
     if (seeds || hasLink) {
         // The root picks its start scene in the first frame; the stage and the seed come after it, so
         // that the match's throws, choices and cards all follow the seed.
@@ -354,6 +411,17 @@ int main(int argc, char** argv) {
         if (!ranking.empty()) {
             std::printf("%s\n", ranking.c_str());
         }
+    } else if (!window && wholePath) {
+        // Until the pupil leaves by the lobby's exit (after the match and the session's sending).
+        const int limit = app.count("--frames") > 0 ? frames : 2000000;
+        Oskel::KLogger::Write(
+            "Pennyroad started: scene {0}, the whole way from the lobby, seed {1}, headless",
+            {kMainScene, static_cast<std::int64_t>(seed)});
+        RunKeepingPaceWithTheServer(runtime, host, limit - ran);
+        ran = static_cast<int>(Engine::Time::frameCount());
+        if (!finalRanking.empty()) {
+            std::printf("%s\n", finalRanking.c_str());
+        }
     } else if (window) {
         const bool untilQuit = !wantsScreenshot && app.count("--frames") == 0;
         Oskel::KLogger::Write(
@@ -370,6 +438,10 @@ int main(int argc, char** argv) {
     const bool interrupted = Engine::QuitSignals::Received();
     if (autoplay && !matchEnded && !wantsScreenshot && !interrupted) {
         Engine::LogConsole::Error("The autoplayed match did not end within the frames run");
+        return 5;
+    }
+    if (wholePath && !backInLobby && !wantsScreenshot && !interrupted) {
+        Engine::LogConsole::Error("The built-in pupil did not come back to the lobby within the frames run");
         return 5;
     }
     if (wantsScreenshot) {

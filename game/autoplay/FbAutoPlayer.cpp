@@ -1,6 +1,7 @@
 #include "game/autoplay/FbAutoPlayer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "framework/shell/KLogger.h"
@@ -18,18 +19,24 @@
 #include "game/scenes/FbScene_BoardGame.h"
 #include "game/scenes/FbScene_Lobby.h"
 #include "game/screens/FbClickBinding.h"
+#include "game/screens/FbStageButton.h"
 #include "game/screens/FbWindow_BoardGame.h"
 #include "game/screens/FbWindow_Chance.h"
 #include "game/screens/FbWindow_Event.h"
+#include "game/screens/FbWindow_Lobby.h"
 #include "game/screens/FbWindow_Quiz.h"
 #include "game/screens/FbWindow_RealEstate.h"
+#include "game/screens/FbWindow_Result.h"
 #include "game/screens/FbWindow_Vacation.h"
 #include "platform/camera/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/SceneQueries.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "school/LogInPanel.h"
+#include "school/NetworkManager.h"
 
 ENGINE_REFLECT_DEFINE(Oskel::Pennyroad::FbAutoPlayer);
 
@@ -58,6 +65,13 @@ bool Usable(const Engine::Ref<Engine::Button>& button) {
     return button && button->sceneObject()->activeInHierarchy() && button->IsInteractable();
 }
 
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+/// A pupil who cannot get in by the login panel stops trying after this many presses.
+constexpr int kLoginTries = 3;
+
 }  // namespace
 
 FbAutoPlayer* FbAutoPlayer::Install(std::uint32_t seed, int stage,
@@ -66,6 +80,15 @@ FbAutoPlayer* FbAutoPlayer::Install(std::uint32_t seed, int stage,
     pupil->Seed = seed;
     pupil->Stage = stage;
     pupil->OnMatchEnd = std::move(onMatchEnd);
+    return pupil;
+}
+
+FbAutoPlayer* FbAutoPlayer::InstallWholePath(std::uint32_t seed, int stage,
+                                             std::function<void(const FbBoardGame&)> onMatchEnd,
+                                             std::function<void()> onBackInLobby) {
+    FbAutoPlayer* pupil = Install(seed, stage, std::move(onMatchEnd));
+    pupil->WholePath = true;
+    pupil->OnBackInLobby = std::move(onBackInLobby);
     return pupil;
 }
 
@@ -107,6 +130,10 @@ void FbAutoPlayer::Update() {
     FbScene_BoardGame* scene = root ? root->Scene_BoardGame() : nullptr;
     FbBoardGame* game = scene ? scene->CurrentBoardGame() : nullptr;
     if (!game) {
+        if (WholePath) {
+            ActInLobby();
+            return;
+        }
         // In the lobby: pick the stage, as the lobby's stage choice does.
         if (Stage > 0 && !startedStage_ && root && KScene::Current() == root->Scene_Lobby()) {
             startedStage_ = true;
@@ -123,9 +150,13 @@ void FbAutoPlayer::Update() {
             for (const std::string& problem : FbMatchReport::FindProblems(*game)) {
                 KLogger::WriteError("[AutoPlay] {0}", {problem});
             }
+            matchEnded_ = true;
             if (OnMatchEnd) {
                 OnMatchEnd(*game);
             }
+        }
+        if (WholePath) {
+            ActOnResult(*scene);
         }
         return;
     }
@@ -159,6 +190,100 @@ bool FbAutoPlayer::Act(FbScene_BoardGame& scene, FbBoardGame& game) {
             Tap(*roll, "roll");
             return true;
         }
+    }
+    return false;
+}
+
+bool FbAutoPlayer::ActOnResult(FbScene_BoardGame& scene) {
+    FbWindow_Result* result = scene.Window_Result();
+    if (Engine::SceneObject* close = FindButton(result ? result->sceneObject() : nullptr, "OnClick_Close")) {
+        Tap(*close, "close result");
+        return true;
+    }
+    return false;
+}
+
+bool FbAutoPlayer::ActOnLogin() {
+    LogInPanel* panel = Engine::FindObjectOfType<LogInPanel>();
+    if (!panel || !panel->sceneObject()->activeInHierarchy() || NetworkManager::isLoginning ||
+        loginTaps_ >= kLoginTries) {
+        return false;
+    }
+    ++loginTaps_;
+    if (LoginId.empty()) {
+        if (Usable(panel->guestButton)) {
+            Tap(*panel->guestButton->sceneObject(), "guest login");
+            return true;
+        }
+        return false;
+    }
+    if (!Usable(panel->loginButton) || !panel->idInput || !panel->passwordInput) {
+        return false;
+    }
+    // What the pupil types; the press is a real one.
+    panel->idInput->SetText(LoginId);
+    panel->passwordInput->SetText(LoginPassword);
+    Tap(*panel->loginButton->sceneObject(), "login");
+    return true;
+}
+
+bool FbAutoPlayer::ActInLobby() {
+    FbRoot* root = FbRoot::Instance();
+    if (!root || KScene::Current() != root->Scene_Lobby()) {
+        return false;
+    }
+    FbWindow_Lobby* window = Engine::FindObjectOfType<FbWindow_Lobby>();
+    if (!window) {
+        return false;
+    }
+    const auto& setting = window->Setting;
+    // The topmost page first: a button of a page underneath would be covered where it is tapped.
+    Engine::SceneObject* page = Shown(setting.Lobby) ? setting.Lobby.get() : window->sceneObject();
+    if (matchEnded_) {
+        if (!backInLobby_) {
+            backInLobby_ = true;
+            leaveBy_ = SteadySeconds() + SendWaitSeconds;
+            if (OnBackInLobby) {
+                OnBackInLobby();
+            }
+        }
+        if (Engine::SceneObject* close =
+                FindButton(setting.PopupStageSelect.get(), "OnClick_StageSelectClose")) {
+            Tap(*close, "close stage selection");
+            return true;
+        }
+        const bool sending = NetworkManager::IsSending() || NetworkManager::IsLoggingIn();
+        if (sending && SteadySeconds() < leaveBy_) {
+            return false;
+        }
+        if (Engine::SceneObject* exit = FindButton(page, "OnClick_Exit")) {
+            Tap(*exit, "exit");
+            return true;
+        }
+        return false;
+    }
+    if (ActOnLogin()) {
+        return true;
+    }
+    if (Engine::FindObjectOfType<LogInPanel>() || startedStage_) {
+        return false;  // still at the login, or on the way to the match
+    }
+    if (Shown(setting.PopupStageSelect)) {
+        const int pick = Stage > 0 ? Stage : 1;
+        for (FbStageButton* stage : setting.PopupStageSelect->GetComponentsInChildren<FbStageButton>()) {
+            Engine::Button* button = stage->GetComponent<Engine::Button>();
+            if (stage->Stage == pick && button && button->IsInteractable()) {
+                startedStage_ = true;
+                Tap(*stage->sceneObject(), "stage " + std::to_string(pick));
+                return true;
+            }
+        }
+        return false;
+    }
+    const char* method = Shown(setting.Lobby) ? "OnClick_StageSelectPopup" : "OnClick_Play";
+    if (Engine::SceneObject* button = FindButton(page, method)) {
+        Tap(*button, Shown(setting.Lobby) ? "stage selection" : "play");
+        return true;
     }
     return false;
 }

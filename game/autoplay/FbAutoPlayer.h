@@ -34,8 +34,18 @@ class FbScene_BoardGame;
 ///   golden key, event, vacation   OK
 ///   travel pick        a random square other than the travel corner, tapped on the board
 ///   roll offered       the roll button
-/// In the lobby it starts `Stage` as the stage pick does. When the match reaches its result the
-/// `OnMatchEnd` callback runs once.
+/// When the match reaches its result the `OnMatchEnd` callback runs once.
+///
+/// Given a stage (`Stage`), it starts it from the lobby at once, as the stage pick does, and stays
+/// with the result. Playing the whole path (`WholePath`) it goes the pupil's way instead, through
+/// the lobby's own buttons, also in the lobby:
+///   login panel shown  the form login with `LoginId` and `LoginPassword` when given, else the
+///                      guest button; then it waits while that login is under way
+///   start page         play (which starts the user-info login when nobody is logged in yet)
+///   lobby page         stage selection, then the button of `Stage` (the first stage when 0)
+///   result             close, back to the lobby (`OnBackInLobby` runs once there)
+///   back in the lobby  exit (the last time log, then the game quits), once the school session has
+///                      sent what it holds or `SendWaitSeconds` of real time have passed
 class FbAutoPlayer : public Engine::Behaviour {
 public:
     /// Chance of answering a quiz question right.
@@ -44,15 +54,31 @@ public:
     int PauseFrames = 3;
     /// Seeds the pupil's own choices (answers, travel squares); the match has its own randomness.
     std::uint32_t Seed = 1;
-    /// The stage it picks from the lobby (1 to 6); 0 waits for someone else to start a match.
+    /// The stage it picks from the lobby (1 to 6); 0 waits for someone else to start a match (or,
+    /// on the whole path, picks the first stage).
     int Stage = 0;
+    /// Goes the pupil's whole way through the lobby's buttons, from the login to the exit.
+    bool WholePath = false;
+    /// The form login's fields; empty: the guest button.
+    std::string LoginId;
+    std::string LoginPassword;
+    /// Back in the lobby, how long (real time) the exit waits for the school session's sending.
+    double SendWaitSeconds = 3.0;
 
     /// Called once when the live match reaches its result state.
     std::function<void(const FbBoardGame&)> OnMatchEnd;
+    /// On the whole path: called once when the result is closed and the lobby is back.
+    std::function<void()> OnBackInLobby;
 
     /// Adds a pupil to the running scene, seeded, picking `stage` from the lobby.
     static FbAutoPlayer* Install(std::uint32_t seed, int stage,
                                  std::function<void(const FbBoardGame&)> onMatchEnd);
+    /// Adds a pupil that plays the whole path through the buttons, picking `stage` (0: the first).
+    static FbAutoPlayer* InstallWholePath(std::uint32_t seed, int stage,
+                                          std::function<void(const FbBoardGame&)> onMatchEnd,
+                                          std::function<void()> onBackInLobby);
+    /// On the whole path: a match has ended and the lobby is back.
+    bool IsBackInLobby() const { return backInLobby_; }
     /// Taps done so far.
     int Taps() const { return taps_; }
     /// What the last tap was for ("roll", "answer right", "buy", ...).
@@ -78,6 +104,11 @@ private:
     bool ActOnQuiz(FbScene_BoardGame& scene);
     bool ActOnRealEstate(FbScene_BoardGame& scene);
     bool ActOnTravel(FbBoardGame& game);
+    /// The whole path's steps outside a match; true when it tapped something.
+    bool ActInLobby();
+    bool ActOnLogin();
+    /// Closes the result, once it has been reported.
+    bool ActOnResult(FbScene_BoardGame& scene);
 
     Engine::ScriptedInput script_;
     std::mt19937 random_;
@@ -89,8 +120,16 @@ private:
     const FbBoardGame* reported_ = nullptr;
 
     bool startedStage_ = false;
+    bool matchEnded_ = false;
+    int loginTaps_ = 0;
+    bool backInLobby_ = false;
+    /// Back in the lobby: when the exit stops waiting for the session (steady clock, seconds).
+    double leaveBy_ = 0.0;
 
-    BOOST_DESCRIBE_CLASS(FbAutoPlayer, (Engine::Behaviour), (RightChance, PauseFrames, Seed, Stage), (), ())
+    BOOST_DESCRIBE_CLASS(FbAutoPlayer, (Engine::Behaviour),
+                         (RightChance, PauseFrames, Seed, Stage, WholePath, LoginId, LoginPassword,
+                          SendWaitSeconds),
+                         (), ())
 };
 
 }  // namespace Oskel::Pennyroad

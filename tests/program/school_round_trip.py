@@ -12,6 +12,9 @@ real `pennyroad` playing stage 1 headless with the launch link of that pupil, th
   lost-answer  the server stores the stage clear but drops its answer; the game keeps the record
                in its outbox, and its next start (the server answering again) sends it once more:
                still one stage clear, and the stars follow it
+  lobby        the pupil of the link goes the whole way through the lobby's buttons (no --stage):
+               play, stage selection, stage 1, the match, the result's close, back in the lobby,
+               out by its exit button; the same records as "member"
 
 The game's data folder (its outbox) is the case's own, inside the build.
 """
@@ -160,7 +163,7 @@ def main():
     parser.add_argument("--game", required=True)
     parser.add_argument("--resources", required=True)
     parser.add_argument("--work", required=True)
-    parser.add_argument("--case", required=True, choices=["member", "member-https", "guest", "lost-answer"])
+    parser.add_argument("--case", required=True, choices=["member", "member-https", "guest", "lost-answer", "lobby"])
     args = parser.parse_args()
 
     # Relative XDG folders do not count (the game would fall back to the home folder).
@@ -188,8 +191,17 @@ def main():
                 "--resources", args.resources]
         if tls:
             link += ["--ca-file", tls["ca"]]
-        output = run([args.game, "--headless", "--autoplay", "--stage", "1", "--seed", WINNING_SEED, "--fast"] + link,
+        stage = [] if args.case == "lobby" else ["--stage", "1"]
+        output = run([args.game, "--headless", "--autoplay"] + stage + ["--seed", WINNING_SEED, "--fast"] + link,
                      env, "the match")
+        if args.case == "lobby":
+            # The lobby's own log lines, in the order of the path.
+            at = 0
+            for line in ("[Button]StageSelect:1", "autoplay result:", "[AutoPlay] back in the lobby",
+                         "<color=clear>버튼 - 게임종료</color>", "Pennyroad stopped after"):
+                found = output.find(line, at)
+                check(found >= 0, "the lobby's path did not log, or not in its order: " + line, output[-3000:])
+                at = found
         check("pupil won, place 1/4" in output, "the built-in pupil did not win the match",
               *[line for line in output.splitlines() if line.startswith("autoplay result")])
         if args.case == "lost-answer":

@@ -14,6 +14,7 @@
 #include "SchoolServerFixture.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/web/WebTestSupport.h"
+#include "tests/support/ChildProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -57,85 +58,11 @@ TEST_F(SchoolHttpsTest, ServesHttpsWithTheGivenCertificate) {
     EXPECT_EQ(log.Sink().Texts(Engine::LogLevel::Error).size(), 1u);
 }
 
-/// The built server program, run with arguments; its standard output is read line by line and
-/// its standard error goes to a file.
-class Program {
+/// The built server program, run with arguments.
+class Program : public Engine::Testing::ChildProgram {
 public:
-    Program(const std::vector<std::string>& args, const std::filesystem::path& errors) {
-        int out[2];
-        if (::pipe(out) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
-                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
-        std::vector<std::string> all = {SCHOOL_SERVER_PROGRAM};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : all)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, SCHOOL_SERVER_PROGRAM, &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        out_ = out[0];
-    }
-    ~Program() {
-        if (pid_ > 0 && !exited_) {
-            ::kill(pid_, SIGKILL);
-            Wait();
-        }
-        if (out_ >= 0)
-            ::close(out_);
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    /// The next line of standard output; "" at its end or after `timeout`.
-    std::string ReadLine(std::chrono::milliseconds timeout = 10s) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            if (const std::size_t end = pending_.find('\n'); end != std::string::npos) {
-                std::string line = pending_.substr(0, end);
-                pending_.erase(0, end + 1);
-                return line;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd fd{out_, POLLIN, 0};
-            if (left <= 0ms || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0)
-                return "";
-            char buffer[4096];
-            const ssize_t n = ::read(out_, buffer, sizeof buffer);
-            if (n <= 0)
-                return std::exchange(pending_, "");
-            pending_.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    /// Everything left on standard output, once the program ends.
-    std::string ReadAll() {
-        std::string all;
-        for (std::string line = ReadLine(); !line.empty() || !pending_.empty(); line = ReadLine())
-            all += line + "\n";
-        return all;
-    }
-    void Signal(int signal) { ::kill(pid_, signal); }
-    /// The exit status; -1 when killed by a signal.
-    int Wait() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-    bool exited_ = false;
-    std::string pending_;
+    Program(const std::vector<std::string>& args, const std::filesystem::path& errors)
+        : ChildProgram(SCHOOL_SERVER_PROGRAM, args, errors) {}
 };
 
 std::string ReadFile(const std::filesystem::path& path) {

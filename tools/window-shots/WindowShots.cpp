@@ -26,9 +26,11 @@
 #include "game/core/FbNetDataCenter.h"
 #include "game/scenes/FbRoot.h"
 #include "game/scenes/FbScene_BoardGame.h"
+#include "game/screens/FbGuidePages.h"
 #include "game/screens/FbWindow_BoardGame.h"
 #include "game/screens/FbWindow_Chance.h"
 #include "game/screens/FbWindow_Event.h"
+#include "game/screens/FbWindow_Lobby.h"
 #include "game/screens/FbWindow_Options.h"
 #include "game/screens/FbWindow_Quiz.h"
 #include "game/screens/FbWindow_RealEstate.h"
@@ -40,12 +42,15 @@
 #include "platform/scene/Object.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/SceneQueries.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/window/WindowHost.h"
 #include "school/LogInPanel.h"
+#include "school/NetworkManager.h"
 #include "school/PopupManager.h"
+#include "school/StarDataManager.h"
 
 namespace {
 
@@ -134,6 +139,7 @@ public:
     }
 
     int Run(std::uint32_t seed) {
+        LobbyShots();
         Engine::Random::InitState(seed);
         FbNetDataCenter::Stage = 1;
         Oskel::KSceneManager::Instance()->ChangeScene<FbScene_BoardGame>().FireAndForget("window-shots");
@@ -271,6 +277,38 @@ public:
         result->Close();
         SchoolShots();
         return failures_ == 0 ? 0 : 1;
+    }
+
+    /// The lobby as the game's scene shows it: the start page under the login panel, then (the pupil
+    /// known) the start page, the lobby page, the stage selection with some stars, every page of the
+    /// game guide.
+    void LobbyShots() {
+        auto* window = Engine::FindObjectOfType<FbWindow_Lobby>();
+        auto* guide = Engine::FindObjectOfType<FbGuidePages>(true);
+        if (!window || !guide || !StarDataManager::Instance()) {
+            std::fprintf(stderr,
+                         "window-shots: the game's scene has no lobby window, guide or star record\n");
+            ++failures_;
+            return;
+        }
+        Save("lobby-login");
+        NetworkManager::uuid = "window-shots";  // as a launch link names the pupil: the panel goes
+        Save("lobby-start");
+        window->OnClick_Play();
+        Save("lobby");
+        StarDataManager::Grid stars{};
+        stars[0][0] = {3, 2, 1, 0, 0, 0};
+        StarDataManager::Instance()->SetStarDatas(stars);
+        window->OnClick_StageSelectPopup();
+        Save("lobby-stage-select");
+        window->OnClick_StageSelectClose();
+        guide->Open();
+        for (int page = 1; page <= guide->PageCount(); ++page) {
+            Save("lobby-guide-" + std::to_string(page));
+            guide->OnClick_Next();
+        }
+        guide->Close();
+        NetworkManager::uuid.clear();
     }
 
     /// The login panel (an id typed, the server's message shown) on a canvas of its own, then the
