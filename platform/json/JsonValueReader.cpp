@@ -271,6 +271,9 @@ void JsonValueReader::ReadMap(const Json& value, const ValueRef& target) {
 }
 
 void JsonValueReader::Read(const Json& value, const ValueRef& target) {
+    if (!value.is_structured()) {
+        return ReadValue(value, target);
+    }
     // Only a record that holds a pointer to its own type nests as deep as its document: refuse
     // before the recursion could exhaust the stack.
     if (depth_ >= kMaxDepth) {

@@ -28,8 +28,8 @@ public:
     /// Reads a value of an object-reference field (null, {"ref": ...} or {"asset": ...}).
     using ReferenceReader = std::function<void(const nlohmann::json& value, const ValueRef& target)>;
 
-    /// Values nested deeper than this (through pointers to records of their own type) are refused:
-    /// reading recurses once per level.
+    /// Objects and arrays nested deeper than this (through pointers to records of their own type)
+    /// are refused: reading recurses once per level.
     static constexpr int kMaxDepth = 512;
 
     /// `fieldPath` is the dotted path of the field being read ("setting.Stage"), kept by the caller

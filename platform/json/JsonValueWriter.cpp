@@ -141,6 +141,17 @@ std::string JsonValueWriter::KeyText(const ValueRef& key) {
 }
 
 OrderedJson JsonValueWriter::Write(const ValueRef& value) {
+    switch (value.Type()->Kind()) {
+        case TypeKind::Class:
+        case TypeKind::Vector:
+        case TypeKind::Array:
+        case TypeKind::Map:
+            break;
+        default:
+            // Pointers and optionals write their value in their own place; the rest are no
+            // container at all.
+            return WriteValue(value);
+    }
     if (depth_ >= kMaxDepth) {
         warn_("the value nests deeper than " + std::to_string(kMaxDepth) + " levels; written as null");
         return nullptr;

@@ -21,8 +21,8 @@ public:
     /// Reports what cannot be written faithfully; the value is written as the nearest readable thing.
     using Warn = std::function<void(const std::string& text)>;
 
-    /// Values nested deeper than this are written as null (with a warning): the reader refuses
-    /// them, and writing recurses once per level.
+    /// Containers (records, arrays, maps) nested deeper than this are written as null, with a
+    /// warning: no reader takes a deeper document, and writing recurses once per level.
     static constexpr int kMaxDepth = 512;
 
     /// `fieldPath` as for the reader: extended while struct fields are written, for the warnings.
