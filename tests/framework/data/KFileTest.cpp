@@ -1,7 +1,3 @@
-#include "framework/data/KFile.h"
-
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -10,6 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+
+#include "framework/data/KFile.h"
 #include "framework/data/KSerialization.h"
 #include "framework/events/KScheduler.h"
 #include "platform/host/Application.h"
@@ -87,19 +86,21 @@ TEST_F(KFileTest, WholeFilesAreReplacedAndTextSkipsAByteOrderMark) {
     KFile::WriteAllText(Path("a.txt"), "old");
     KFile::WriteAllText(Path("a.txt"), "\xEF\xBB\xBF새 글");
     EXPECT_EQ(KFile::ReadAllText(Path("a.txt")), "새 글");
-    EXPECT_EQ(KFile::ReadAllBytes(Path("a.txt")).size(), 3u + 7u) << "written as given: no mark added or removed";
+    EXPECT_EQ(KFile::ReadAllBytes(Path("a.txt")).size(), 3u + 7u)
+        << "written as given: no mark added or removed";
     EXPECT_THROW(KFile::ReadAllText(Path("missing.txt")), std::filesystem::filesystem_error);
     EXPECT_THROW(KFile::WriteAllText(Path("no/such/folder.txt"), "x"), std::filesystem::filesystem_error);
 
-    KFile::WriteAllBinaryDatas(Path("graph.bin"), [](const Engine::BinaryFormatter& formatter, Engine::BinaryWriter& out) {
-        const Engine::Vector3 v(1, 2, 3);
-        formatter.Serialize(out, Engine::ValueRef(v));
-    });
+    KFile::WriteAllBinaryDatas(Path("graph.bin"),
+                               [](const Engine::BinaryFormatter& formatter, Engine::BinaryWriter& out) {
+                                   const Engine::Vector3 v(1, 2, 3);
+                                   formatter.Serialize(out, Engine::ValueRef(v));
+                               });
     Engine::Vector3 read;
-    EXPECT_TRUE(KFile::ReadAllBinaryDatas(Path("graph.bin"), [&](const Engine::BinaryFormatter& formatter,
-                                                                  Engine::BinaryReader& in) {
-        read = formatter.Deserialize<Engine::Vector3>(in);
-    }));
+    EXPECT_TRUE(KFile::ReadAllBinaryDatas(
+        Path("graph.bin"), [&](const Engine::BinaryFormatter& formatter, Engine::BinaryReader& in) {
+            read = formatter.Deserialize<Engine::Vector3>(in);
+        }));
     EXPECT_EQ(read, Engine::Vector3(1, 2, 3));
     EXPECT_EQ(Entries(), (std::vector<std::string>{"a.txt", "graph.bin"})) << "no temporaries left";
 }
@@ -114,7 +115,8 @@ TEST_F(KFileTest, AFailingWriteKeepsTheOldFileAndLeavesNoTemporary) {
     limited.rlim_cur = 1000;
     ::setrlimit(RLIMIT_FSIZE, &limited);
     EXPECT_THROW(KFile::WriteAllBytes(Path("keep.bin"), Bytes(5000, 9)), std::filesystem::filesystem_error);
-    const Engine::Task<void> failed = KFile::WriteAllTextAsync(Path("keep.bin"), std::string(5000, 'x'), false);
+    const Engine::Task<void> failed =
+        KFile::WriteAllTextAsync(Path("keep.bin"), std::string(5000, 'x'), false);
     const bool finished = FinishOnMain(failed);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
@@ -136,7 +138,8 @@ TEST_F(KFileTest, AsyncReadsResumeOnTheMainThreadWhenAsked) {
     KFile::WriteAllText(Path("async.txt"), "line");
     std::string text;
     const std::string path = Path("async.txt");
-    Engine::Task<bool> task = Engine::ThreadPool::Shared().Run([&] { return ReadThenCheckMainThread(path, &text); });
+    Engine::Task<bool> task =
+        Engine::ThreadPool::Shared().Run([&] { return ReadThenCheckMainThread(path, &text); });
     ASSERT_TRUE(FinishOnMain(task));
     EXPECT_TRUE(task.Result()) << "called from a worker, continued on the main thread";
     EXPECT_EQ(text, "line");
@@ -146,7 +149,8 @@ TEST_F(KFileTest, AsyncReadsResumeOnTheMainThreadWhenAsked) {
 }
 
 TEST_F(KFileTest, TextFilesStayInTheDataFolderAndCloseWaitsForPendingLines) {
-    for (const std::string& bad : std::vector<std::string>{"../escape.txt", "/etc/passwd", std::string("a\0b", 3), ""}) {
+    for (const std::string& bad :
+         std::vector<std::string>{"../escape.txt", "/etc/passwd", std::string("a\0b", 3), ""}) {
         EXPECT_EQ(KFile::OpenText(bad, false), nullptr) << bad;
     }
     const std::string name = "kfile-test/lines.txt";

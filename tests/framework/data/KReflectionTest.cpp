@@ -1,14 +1,13 @@
-#include "framework/data/KReflection.h"
-
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <cstdint>
 #include <locale>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "framework/data/KReflection.h"
 #include "framework/data/KReflectionError.h"
 #include "platform/reflect/Reflect.h"
 
@@ -78,7 +77,8 @@ TEST(KReflectionTest, TheNameOrderIsTheInvariantCollationWhateverTheLocale) {
     const std::vector<std::string> expected = {"_guid", "a", "a_", "a1", "b", "B", "점수"};
     for (std::size_t i = 0; i + 1 < expected.size(); ++i) {
         for (std::size_t j = i + 1; j < expected.size(); ++j) {
-            EXPECT_LT(KReflection::CompareNames(expected[i], expected[j]), 0) << expected[i] << " before " << expected[j];
+            EXPECT_LT(KReflection::CompareNames(expected[i], expected[j]), 0)
+                << expected[i] << " before " << expected[j];
             EXPECT_GT(KReflection::CompareNames(expected[j], expected[i]), 0);
         }
     }
@@ -86,11 +86,11 @@ TEST(KReflectionTest, TheNameOrderIsTheInvariantCollationWhateverTheLocale) {
     record.B = 0x0102;
     const Bytes plain = [&] {
         Engine::BinaryWriter writer;
-        writer.Write(std::int64_t{0});     // _guid
-        writer.Write(false);               // a
-        writer.Write(std::uint8_t{0});     // a_ (char16_t 0 as UTF-8)
-        writer.Write(0.0);                 // a1
-        writer.Write(0.0f);                // b
+        writer.Write(std::int64_t{0});       // _guid
+        writer.Write(false);                 // a
+        writer.Write(std::uint8_t{0});       // a_ (char16_t 0 as UTF-8)
+        writer.Write(0.0);                   // a1
+        writer.Write(0.0f);                  // b
         writer.Write(std::int16_t{0x0102});  // B
         return writer.Bytes();
     }();
@@ -107,7 +107,8 @@ TEST(KReflectionTest, TheNameOrderIsTheInvariantCollationWhateverTheLocale) {
         // Not installed: compiled for this run from the system's locale sources.
         const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pennyroad-locales";
         std::filesystem::create_directories(folder);
-        const std::string command = "localedef -i tr_TR -f UTF-8 '" + (folder / "tr_TR.UTF-8").string() + "' 2>/dev/null";
+        const std::string command =
+            "localedef -i tr_TR -f UTF-8 '" + (folder / "tr_TR.UTF-8").string() + "' 2>/dev/null";
         if (std::system(command.c_str()) == 0) {
             ::setenv("LOCPATH", folder.c_str(), 1);
         }
@@ -151,7 +152,8 @@ TEST(KReflectionTest, ReadingSkipsFieldsWithoutAReaderAndAssignsOnlyAWholeRecord
         Record untouched;
         untouched.B = 11;
         Engine::BinaryReader shortReader(part);
-        EXPECT_THROW(KReflection::ReadAllFields(shortReader, Engine::ValueRef(untouched)), Engine::BinaryFormatError);
+        EXPECT_THROW(KReflection::ReadAllFields(shortReader, Engine::ValueRef(untouched)),
+                     Engine::BinaryFormatError);
         EXPECT_EQ(untouched.B, 11) << "a stream cut at byte " << cut << " leaves the target as it was";
     }
     EXPECT_THROW(KReflection::ReadAllFields(reader, Engine::ValueRef()), std::invalid_argument);
@@ -177,7 +179,8 @@ TEST(KReflectionTest, RawBlocksHaveASingleValueFormButNoPlaceInARecord) {
     }
     EXPECT_EQ(record.Bytes(), (Bytes{1, 0, 0, 0})) << "the fields before it are written";
 
-    const Bytes badCharacters[] = {{0xFF}, {0xC3}, {0xE0, 0x80, 0x80}, {0xED, 0xA0, 0x80}, {0xF0, 0x9F, 0x98, 0x80}};
+    const Bytes badCharacters[] = {
+        {0xFF}, {0xC3}, {0xE0, 0x80, 0x80}, {0xED, 0xA0, 0x80}, {0xF0, 0x9F, 0x98, 0x80}};
     for (const Bytes& bad : badCharacters) {
         Engine::BinaryReader reader(bad);
         EXPECT_THROW(KReflection::Read(reader, Engine::TypeOf<char16_t>()), Engine::BinaryFormatError);
@@ -190,7 +193,8 @@ TEST(KReflectionTest, MethodsAreFoundByNameOnTheRunTimeType) {
     const Engine::MethodInfo* scaled = KReflection::FindMethod(Engine::TypeOf<Record>(), "Scaled");
     ASSERT_NE(scaled, nullptr);
     EXPECT_EQ(KReflection::FindMethod(Engine::TypeOf<Record>(), "Scaled"), scaled);
-    EXPECT_EQ(KReflection::FindMethod(Engine::TypeOf<Record>(), "Count"), nullptr) << "static: not an instance method";
+    EXPECT_EQ(KReflection::FindMethod(Engine::TypeOf<Record>(), "Count"), nullptr)
+        << "static: not an instance method";
     EXPECT_NE(KReflection::FindStaticMethod(Engine::TypeOf<Record>(), "Count"), nullptr);
     EXPECT_TRUE(KReflection::HasMethod(Engine::ValueRef(asBase), "Scaled"));
     std::int64_t factor = 3;
@@ -203,7 +207,8 @@ TEST(KReflectionTest, MethodsAreFoundByNameOnTheRunTimeType) {
     EXPECT_EQ(KReflection::GetParamName(scaled, 1), "");
     EXPECT_EQ(KReflection::GetFieldValue<std::int32_t>(Engine::ValueRef(asBase), "inherited"), 7);
     EXPECT_EQ(KReflection::GetFieldValue<std::int32_t>(Engine::ValueRef(record), "missing", 5), 5);
-    EXPECT_THROW(KReflection::GetFieldValue<float>(Engine::ValueRef(record), "inherited"), Engine::ReflectError);
+    EXPECT_THROW(KReflection::GetFieldValue<float>(Engine::ValueRef(record), "inherited"),
+                 Engine::ReflectError);
     EXPECT_TRUE(KReflection::FindAllProperties(Engine::ValueRef(record)).empty());
     EXPECT_EQ(KReflection::FindAllFields(Engine::ValueRef(asBase)).size(), 8u);
     EXPECT_EQ(KReflection::GetCurrentMethodName(), "TestBody");

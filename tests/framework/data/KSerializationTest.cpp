@@ -1,9 +1,8 @@
-#include "framework/data/KSerialization.h"
-
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "framework/data/KSerialization.h"
 #include "platform/math/Color.h"
 #include "platform/math/Color32.h"
 #include "platform/math/Quaternion.h"
