@@ -380,10 +380,10 @@ bool KReflection::Write(Engine::BinaryWriter& writer, const Engine::TypeInfo& tp
     return true;
 }
 
-std::vector<const Engine::FieldInfo*> KReflection::SerializationFields(const Engine::TypeInfo& type,
-                                                                       KMemberFlags flags) {
+const std::vector<const Engine::FieldInfo*>& KReflection::SerializationFields(const Engine::TypeInfo& type,
+                                                                              KMemberFlags flags) {
     // A type's sorted list never changes, and records are written by the thousand: it is made once
-    // per type and member set.
+    // per type and member set (map nodes never move, so the reference stays good).
     static std::mutex mutex;
     static std::map<std::pair<const Engine::TypeInfo*, KMemberFlags>, std::vector<const Engine::FieldInfo*>>
         lists;

@@ -284,9 +284,12 @@ TEST(BinaryFormatterTest, DamagedOrForeignStreamsAreOneFormatError) {
         out.Write(std::int32_t{7});
         out.Write("x");
     };
-    // Known by name only once built.
+    // Containers and pointers are known by name only once built (the root names one).
     Engine::TypeOf<std::vector<std::int32_t>>();
     Engine::TypeOf<std::vector<bool>>();
+    Engine::TypeOf<std::shared_ptr<Base>>();
+    Engine::TypeOf<std::shared_ptr<Leaf>>();
+    Engine::TypeOf<std::shared_ptr<Node>>();
     struct Case {
         const char* name;
         Bytes bytes;
