@@ -205,7 +205,7 @@ std::string KReflection::GetParamName(const Engine::MethodInfo* /*method*/, std:
     return "";
 }
 
-std::string KReflection::GetCurrentMethodName(std::source_location where) {
+std::string KReflection::GetCurrentMethodName(KCallSite where) {
     // The compiler's spelling is the whole signature: cut the parameter list (the first '(' not
     // inside template arguments), then the return type and the scopes in front of the name.
     const std::string_view function = where.function_name();

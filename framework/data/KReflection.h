@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <version>
+#if defined(__cpp_lib_source_location)
 #include <source_location>
+#endif
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +19,33 @@
 #include "platform/reflect/TypeRegistry.h"
 
 namespace Oskel {
+
+#if defined(__cpp_lib_source_location)
+/// Where a call is made: std::source_location.
+using KCallSite = std::source_location;
+#else
+/// Where a call is made, for compilers whose library has no std::source_location yet (the clang of
+/// the fuzz builds): the same interface, filled by the same built-ins.
+struct KCallSite {
+    static constexpr KCallSite current(const char* function = __builtin_FUNCTION(),
+                                       const char* file = __builtin_FILE(),
+                                       unsigned line = __builtin_LINE()) noexcept {
+        KCallSite site;
+        site.function_ = function;
+        site.file_ = file;
+        site.line_ = line;
+        return site;
+    }
+    constexpr const char* function_name() const noexcept { return function_; }
+    constexpr const char* file_name() const noexcept { return file_; }
+    constexpr unsigned line() const noexcept { return line_; }
+
+private:
+    const char* function_ = "";
+    const char* file_ = "";
+    unsigned line_ = 0;
+};
+#endif
 
 /// Which described members an operation looks at. Instance members only: the reflection keeps no
 /// static data members.
@@ -91,12 +121,9 @@ public:
     static std::string GetParamName(const Engine::MethodInfo* method, std::size_t index);
     /// Where the asking code is, taken at its call: a helper that wants its own caller takes a
     /// std::source_location default argument itself and passes it on.
-    static std::source_location GetCurrentMethod(
-        std::source_location where = std::source_location::current()) {
-        return where;
-    }
+    static KCallSite GetCurrentMethod(KCallSite where = KCallSite::current()) { return where; }
     /// The bare name of the function at `where` ("Update" of "void Oskel::Foo::Update(float)").
-    static std::string GetCurrentMethodName(std::source_location where = std::source_location::current());
+    static std::string GetCurrentMethodName(KCallSite where = KCallSite::current());
 
     /// The instance fields of `target`'s run-time type, inherited ones included.
     static std::vector<const Engine::FieldInfo*> FindAllFields(const Engine::ValueRef& target);
