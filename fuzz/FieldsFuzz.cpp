@@ -27,9 +27,10 @@ struct Record {
     float f = 9;
     double d = 10;
     std::string text = "eleven";
-    std::vector<int> skipped{12};
+    // Named to sort last: it has no binary form, so writing stops there.
+    std::vector<int> zSkipped{12};
 };
-BOOST_DESCRIBE_STRUCT(Record, (), (on, u8, i8, letter, i16, u16, i32, u32, i64, u64, f, d, text, skipped))
+BOOST_DESCRIBE_STRUCT(Record, (), (on, u8, i8, letter, i16, u16, i32, u32, i64, u64, f, d, text, zSkipped))
 
 }  // namespace FieldsFuzz
 ENGINE_REFLECT(FieldsFuzz::Record);

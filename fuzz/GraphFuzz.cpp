@@ -58,18 +58,22 @@ using Table = std::vector<std::shared_ptr<Base>>;
     std::abort();
 }
 
-// Breaks the cycles a stream may build, so what was read is freed.
+// Breaks the cycles a stream may build (through shared pointers, also from objects a unique
+// pointer owns), so what was read is freed.
 void Untangle(std::shared_ptr<Base> object) {
     std::unordered_set<Base*> seen;
-    std::vector<std::shared_ptr<Base>> work{std::move(object)};
+    std::vector<std::shared_ptr<Base>> held{object};
+    std::vector<Base*> work{object.get()};
     while (!work.empty()) {
-        std::shared_ptr<Base> current = std::move(work.back());
+        Base* current = work.back();
         work.pop_back();
-        if (!current || !seen.insert(current.get()).second) {
+        if (current == nullptr || !seen.insert(current).second) {
             continue;
         }
-        if (auto* record = dynamic_cast<Record*>(current.get())) {
-            work.push_back(std::move(record->next));
+        if (auto* record = dynamic_cast<Record*>(current)) {
+            work.push_back(record->next.get());
+            work.push_back(record->owned.get());
+            held.push_back(std::move(record->next));
             record->next.reset();
         }
     }
@@ -82,6 +86,12 @@ void RoundTrip(std::span<const std::uint8_t> bytes) {
     try {
         graph = Oskel::KSerialization::Deserialize<T>(reader);
     } catch (const Engine::BinaryFormatError&) {
+        return;
+    }
+    // "No root at all" (an empty root name and table) reads as a null pointer too, which writes
+    // back as a pointer-typed root: the one graph with two spellings.
+    constexpr std::size_t kNoRootSize = 8;
+    if (reader.Position() == kNoRootSize && bytes[6] == 0 && bytes[7] == 0) {
         return;
     }
     Engine::BinaryWriter writer;

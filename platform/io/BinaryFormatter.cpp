@@ -351,7 +351,16 @@ public:
             Fail("the graph's root type " + rootType->QualifiedName() + " cannot be read");
         }
         Value root = rootType->Create();
-        ReadValue(ValueRef(root), 0);
+        try {
+            ReadValue(ValueRef(root), 0);
+        } catch (...) {
+            // The objects read so far may point at each other (a cycle is complete before the
+            // stream breaks off): unlinked, they are freed with the failure.
+            for (const Object& object : objects_) {
+                Unlink(ValueRef(object.pointer.get(), *object.type));
+            }
+            throw;
+        }
         if (encountered_ != table_.size()) {
             Fail("the type table lists " + std::to_string(table_.size()) + " types, the graph uses " +
                  std::to_string(encountered_));
@@ -378,6 +387,48 @@ private:
         std::shared_ptr<void> pointer;
         const TypeInfo* type = nullptr;
     };
+
+    /// Empties every shared pointer held in `value` (inside records, containers and uniquely owned
+    /// objects, which no other pointer reaches).
+    static void Unlink(const ValueRef& value) {
+        const TypeInfo& type = *value.Type();
+        switch (type.Kind()) {
+            case TypeKind::Class:
+                for (const FieldInfo* field : type.Fields()) {
+                    if (IsSerializedField(*field)) {
+                        Unlink(field->Ref(value));
+                    }
+                }
+                return;
+            case TypeKind::Vector:
+            case TypeKind::Array:
+                if (type.ElementType()->Primitive() == PrimitiveKind::None) {
+                    for (std::size_t i = 0, count = value.Count(); i < count; ++i) {
+                        Unlink(value.Element(i));
+                    }
+                }
+                return;
+            case TypeKind::Map:
+                for (const auto& entry : value.Entries()) {
+                    Unlink(entry.second);
+                }
+                return;
+            case TypeKind::Optional:
+                if (const ValueRef held = value.OptionalValue()) {
+                    Unlink(held);
+                }
+                return;
+            case TypeKind::Pointer:
+                if (type.Pointer() == PointerKind::Shared) {
+                    value.Clear();
+                } else if (const ValueRef pointee = value.Pointee()) {
+                    Unlink(pointee);
+                }
+                return;
+            default:
+                return;
+        }
+    }
 
     [[noreturn]] void Fail(const std::string& message) const {
         throw BinaryFormatError("BinaryFormatter: " + message + " (at byte " +

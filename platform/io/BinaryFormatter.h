@@ -51,6 +51,9 @@ public:
 /// order or never used, members a surrogate does not give back), so what reads writes back to
 /// the same bytes. A damaged, truncated or foreign stream raises BinaryFormatError, never more.
 ///
+/// A graph read with a cycle keeps itself alive, as shared pointers do: its owner breaks the cycle.
+/// A read that fails unlinks what it built first, so nothing of it is left.
+///
 /// A formatter holds nothing between calls and may be used from several threads at once.
 class BinaryFormatter {
 public:

@@ -8,6 +8,28 @@
 
 namespace Engine {
 
+namespace {
+
+/// `text` with its control characters escaped: member names quoted from a document must not break
+/// the error over several lines.
+std::string OneLine(std::string_view text) {
+    std::string line;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            constexpr char kHex[] = "0123456789abcdef";
+            line += "\\x";
+            line += kHex[byte >> 4];
+            line += kHex[byte & 0xF];
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
 Json JsonObjectSerializer::ToJson(const ValueRef& value, std::vector<std::string>* warnings) {
     if (!value) {
         return nullptr;
@@ -41,7 +63,8 @@ bool JsonObjectSerializer::FromJson(const Json& json, const ValueRef& target, st
     std::string field;
     const auto fail = [&](const std::string& message) {
         if (error != nullptr) {
-            *error = (field.empty() ? std::string("the value") : "field '" + field + "'") + ": " + message;
+            *error = OneLine((field.empty() ? std::string("the value") : "field '" + field + "'") + ": " +
+                             message);
         }
         return false;
     };
@@ -79,7 +102,7 @@ bool JsonObjectSerializer::FromJsonText(std::string_view text, const ValueRef& t
     const std::optional<Json> json = JsonDocument::Parse(text, &parseError);
     if (!json) {
         if (error != nullptr) {
-            *error = "not a JSON document: " + parseError;
+            *error = OneLine("not a JSON document: " + parseError);
         }
         return false;
     }

@@ -197,6 +197,14 @@ TEST(BinaryFormatterTest, ACycleReadsBackAsTheSameCycle) {
     EXPECT_EQ(copy->next->name, "b");
     EXPECT_EQ(copy->next->next, copy);
     copy->next->next.reset();
+
+    // Cut after the cycle closed but before the graph ends: the half-read objects are still freed
+    // (the sanitizer build's leak check sees any that are not).
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        const Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+        BinaryReader reader(cut);
+        EXPECT_THROW(BinaryFormatter().Deserialize<std::shared_ptr<Node>>(reader), BinaryFormatError);
+    }
 }
 
 TEST(BinaryFormatterTest, RootsAreCheckedAgainstTheTypeAsked) {
