@@ -353,6 +353,10 @@ public:
         Value root = rootType->Create();
         try {
             ReadValue(ValueRef(root), 0);
+            if (encountered_ != table_.size()) {
+                Fail("the type table lists " + std::to_string(table_.size()) + " types, the graph uses " +
+                     std::to_string(encountered_));
+            }
         } catch (...) {
             // The objects read so far may point at each other (a cycle is complete before the
             // stream breaks off): unlinked, they are freed with the failure.
@@ -360,10 +364,6 @@ public:
                 Unlink(ValueRef(object.pointer.get(), *object.type));
             }
             throw;
-        }
-        if (encountered_ != table_.size()) {
-            Fail("the type table lists " + std::to_string(table_.size()) + " types, the graph uses " +
-                 std::to_string(encountered_));
         }
         if (!convert) {
             return root;
