@@ -28,6 +28,7 @@ max_len() {
     ListenerRequestFuzz|DataTableFuzz|SchoolApiFuzz|SchoolAnswerFuzz) echo 2048 ;;
     TextLayoutFuzz|RichTextFuzz) echo 2048 ;;
     SettingsFuzz|BinaryReaderFuzz) echo 1024 ;;
+    GraphFuzz|JsonObjectFuzz) echo 2048 ;;
     *) echo 256 ;;
   esac
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <typeindex>
 
+#include "framework/data/KReflection.h"
 #include "framework/util/KUtil.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeName.h"
@@ -247,24 +248,11 @@ float KObject::GetAngleFromForward(const Engine::Vector3& worldDirection) const 
 }
 
 const Engine::MethodInfo* KObject::FindMethod(std::string_view methodName) const {
-    const Engine::TypeInfo* type = Engine::TypeRegistry::Find(std::type_index(typeid(*this)));
-    if (!type) {
-        return nullptr;
-    }
-    for (const Engine::MethodInfo* method : type->FindMethods(methodName)) {
-        if (!method->IsStatic()) {
-            return method;
-        }
-    }
-    return nullptr;
+    return KReflection::FindMethod(*Engine::ValueRef(*this).MostDerived().Type(), methodName);
 }
 
 Engine::Value KObject::InvokeMethod(std::string_view methodName, std::span<const Engine::ValueRef> argus) {
-    const Engine::MethodInfo* method = FindMethod(methodName);
-    if (!method) {
-        return Engine::Value();
-    }
-    return method->Invoke(Engine::ValueRef(*this).MostDerived(), argus);
+    return KReflection::InvokeMethod(Engine::ValueRef(*this), methodName, argus);
 }
 
 Engine::Value KObject::InvokeMethod(std::int64_t /*component_guid*/, std::string_view methodName,

@@ -110,14 +110,15 @@ public:
     /// Signed degrees about the local up axis from forward to `worldDirection` (positive: right).
     float GetAngleFromForward(const Engine::Vector3& worldDirection) const;
 
-    /// Calls this component's method `methodName` through the reflection (the run-time class must
-    /// be registered) and gives its result; an empty Value when there is no such method. Errors of
+    /// Calls this component's method `methodName` through KReflection::InvokeMethod (the run-time
+    /// class must be registered) and gives its result; an empty Value when there is no such method. Errors of
     /// the call (argument count or types) and of the method itself reach the caller.
     Engine::Value InvokeMethod(std::string_view methodName, std::span<const Engine::ValueRef> argus = {});
     /// `component_guid` is ignored.
     virtual Engine::Value InvokeMethod(std::int64_t component_guid, std::string_view methodName,
                                        std::span<const Engine::ValueRef> argus);
-    /// The instance method of that name on the run-time class (the first, when overloaded), or null.
+    /// The instance method of that name on the run-time class (KReflection::FindMethod), or null;
+    /// Engine::ReflectError when the name is overloaded.
     const Engine::MethodInfo* FindMethod(std::string_view methodName) const;
     bool HasMethod(std::string_view methodName) const { return FindMethod(methodName) != nullptr; }
 

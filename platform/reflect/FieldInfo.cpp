@@ -11,13 +11,14 @@
 namespace Engine {
 
 ValueRef FieldInfo::Ref(ValueRef object) const {
-    const std::string where = "field '" + name_ + "' of " + declaringType_->QualifiedName();
+    // The message is made only on failure: serializers take a field's reference millions of times.
+    const auto where = [this] { return "field '" + name_ + "' of " + declaringType_->QualifiedName(); };
     if (object.IsEmpty()) {
-        throw ReflectError(where + ": the object is empty");
+        throw ReflectError(where() + ": the object is empty");
     }
     ValueRef declaring = object.CastTo(*declaringType_);
     if (declaring.IsEmpty()) {
-        throw ReflectError(where + ": the object is a " + object.Type()->QualifiedName());
+        throw ReflectError(where() + ": the object is a " + object.Type()->QualifiedName());
     }
     return ValueRef(address_(declaring.Data()), *type_, declaring.IsReadOnly() || isConst_);
 }

@@ -186,8 +186,12 @@ std::vector<const MethodInfo*> TypeInfo::FindMethods(std::string_view name) cons
     return found;
 }
 
-const MethodInfo* TypeInfo::FindMethod(std::string_view name) const {
-    const std::vector<const MethodInfo*> found = FindMethods(name);
+const MethodInfo* TypeInfo::FindMethod(std::string_view name, MethodBinding binding) const {
+    std::vector<const MethodInfo*> found = FindMethods(name);
+    if (binding != MethodBinding::Any) {
+        const bool wantStatic = binding == MethodBinding::Static;
+        std::erase_if(found, [&](const MethodInfo* method) { return method->IsStatic() != wantStatic; });
+    }
     if (found.empty()) {
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -21,6 +22,9 @@ namespace Engine {
 
 class EnumInfo;
 class Value;
+
+/// Which member functions a lookup by name considers.
+enum class MethodBinding : std::uint8_t { Any, Instance, Static };
 
 /// Run-time description of one C++ type: its names, kind, base classes, described fields and
 /// methods, enumerators, element types and a default-constructing factory.
@@ -77,9 +81,10 @@ public:
     /// All member functions, inherited ones included, except those hidden by a function of the
     /// same name in a derived class (as in C++).
     std::span<const MethodInfo* const> Methods() const;
-    /// The method of that exact name, searched from this class up through its bases. Null when
-    /// there is none; ReflectError when the name is overloaded (use FindMethods to choose).
-    const MethodInfo* FindMethod(std::string_view name) const;
+    /// The method of that exact name, searched from this class up through its bases, of the
+    /// binding asked (instance or static member functions, or either). Null when there is none;
+    /// ReflectError when the name is overloaded (use FindMethods to choose).
+    const MethodInfo* FindMethod(std::string_view name, MethodBinding binding = MethodBinding::Any) const;
     /// Every overload of that name at the nearest class level that has one; empty when none.
     std::vector<const MethodInfo*> FindMethods(std::string_view name) const;
 

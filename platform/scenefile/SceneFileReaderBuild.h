@@ -3,7 +3,7 @@
 // The state of one SceneFileReader read and the steps that use it. Internal to this folder: the
 // tree (objects, components, references and the second pass that sets field values) is in
 // SceneFileReader.cpp, nested prefab instances and their overrides in SceneFileReaderPrefabs.cpp,
-// and the spelling of plain values in SceneFileValues.cpp.
+// and the spelling of plain values in platform/json (JsonValueReader).
 
 #include <cstddef>
 #include <initializer_list>
@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/json/JsonValueReader.h"
 #include "platform/scene/Ref.h"
 #include "platform/scenefile/SceneFileJson.h"
 #include "platform/scenefile/SceneFileReader.h"
-#include "platform/scenefile/SceneFileValues.h"
 
 namespace Engine {
 
@@ -95,14 +95,14 @@ private:
                    bool withTransformSections = false) const;
     static std::string ChildPath(const std::string& parent, const std::string& name);
     std::string ReadString(const Json& value, const char* what) const;
-    static std::string Quoted(std::string_view text) { return SceneFileValueReader::Quoted(text); }
-    static const char* KindName(const Json& value) { return SceneFileValueReader::KindName(value); }
+    static std::string Quoted(std::string_view text) { return JsonValueReader::Quoted(text); }
+    static const char* KindName(const Json& value) { return JsonValueReader::KindName(value); }
     /// Runs `read` (which reads plain values), turning a value's error into this read's error line.
     template <class F>
     void ReadValues(F&& read) {
         try {
             read();
-        } catch (const SceneFileValueError& error) {
+        } catch (const JsonValueError& error) {
             Fail(error.message);
         }
     }
@@ -184,7 +184,7 @@ private:
     std::string field_;
     const Scope* scope_ = nullptr;
 
-    SceneFileValueReader values_;
+    JsonValueReader values_;
 };
 
 }  // namespace Engine

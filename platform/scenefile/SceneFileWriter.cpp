@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json/JsonValueWriter.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -18,7 +19,6 @@
 #include "platform/scene/Transform.h"
 #include "platform/scenefile/SceneFileDocument.h"
 #include "platform/scenefile/SceneFileTransforms.h"
-#include "platform/scenefile/SceneFileValues.h"
 
 namespace Engine {
 
@@ -27,7 +27,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 Json Vector(const Vector3& v) {
-    const auto shortest = &SceneFileValueWriter::ShortestDouble;
+    const auto shortest = &JsonValueWriter::ShortestDouble;
     return Json::array({shortest(v.x), shortest(v.y), shortest(v.z)});
 }
 
@@ -73,7 +73,7 @@ public:
         node["tag"] = object.tag();
         const Transform& transform = *object.transform();
         const Quaternion& rotation = transform.localRotation();
-        const auto shortest = &SceneFileValueWriter::ShortestDouble;
+        const auto shortest = &JsonValueWriter::ShortestDouble;
         node["transform"] = Json{{"position", Vector(transform.localPosition())},
                                  {"rotation", Json::array({shortest(rotation.x), shortest(rotation.y),
                                                            shortest(rotation.z), shortest(rotation.w)})},
@@ -164,7 +164,7 @@ private:
     std::string path_;
     std::string component_;
     std::string field_;
-    SceneFileValueWriter values_;
+    JsonValueWriter values_;
 };
 
 SceneFileWriter::SceneFileWriter(SceneFileSources sources) : sources_(std::move(sources)) {}

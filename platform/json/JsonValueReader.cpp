@@ -1,4 +1,4 @@
-#include "platform/scenefile/SceneFileValues.h"
+#include "platform/json/JsonValueReader.h"
 
 #include <charconv>
 #include <cmath>
@@ -22,7 +22,6 @@ namespace Engine {
 namespace {
 
 using Json = nlohmann::json;
-using OrderedJson = nlohmann::ordered_json;
 
 /// Structs whose fields are all numbers may be written as arrays of them.
 bool AllFieldsNumeric(const TypeInfo& type) {
@@ -39,21 +38,12 @@ bool AllFieldsNumeric(const TypeInfo& type) {
     return true;
 }
 
-/// The maths types, which the writer writes as arrays of their fields (the reader takes either).
-bool IsMathsValue(const TypeInfo& type) {
-    return &type == &TypeOf<Vector2>() || &type == &TypeOf<Vector3>() || &type == &TypeOf<Vector4>() ||
-           &type == &TypeOf<Quaternion>() || &type == &TypeOf<Color>() || &type == &TypeOf<Color32>() ||
-           &type == &TypeOf<Rect>();
-}
-
 }  // namespace
 
-// ---- reading ---------------------------------------------------------------------------------
-
-SceneFileValueReader::SceneFileValueReader(std::string& fieldPath, ReferenceReader references)
+JsonValueReader::JsonValueReader(std::string& fieldPath, ReferenceReader references)
     : field_(fieldPath), references_(std::move(references)) {}
 
-const char* SceneFileValueReader::KindName(const Json& value) {
+const char* JsonValueReader::KindName(const Json& value) {
     switch (value.type()) {
         case Json::value_t::null:
             return "null";
@@ -75,19 +65,19 @@ const char* SceneFileValueReader::KindName(const Json& value) {
     }
 }
 
-std::string SceneFileValueReader::Quoted(std::string_view text) {
+std::string JsonValueReader::Quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
 
-void SceneFileValueReader::Fail(const std::string& message) {
-    throw SceneFileValueError{message};
+void JsonValueReader::Fail(const std::string& message) {
+    throw JsonValueError{message};
 }
 
-void SceneFileValueReader::WrongKind(const Json& value, const char* expected) {
+void JsonValueReader::WrongKind(const Json& value, const char* expected) {
     Fail(std::string("expected ") + expected + ", got " + KindName(value));
 }
 
-ValueRef SceneFileValueReader::FieldOf(const ValueRef& object, const std::string& name) const {
+ValueRef JsonValueReader::FieldOf(const ValueRef& object, const std::string& name) const {
     if (object.Type()->Kind() != TypeKind::Class) {
         Fail("is not a struct, so it has no field " + Quoted(name));
     }
@@ -105,7 +95,7 @@ ValueRef SceneFileValueReader::FieldOf(const ValueRef& object, const std::string
     return field->Ref(object);
 }
 
-void SceneFileValueReader::ReadFields(const Json& node, const ValueRef& object) {
+void JsonValueReader::ReadFields(const Json& node, const ValueRef& object) {
     const std::string saved = field_;
     for (const auto& [name, value] : node.items()) {
         field_ = saved.empty() ? name : saved + "." + name;
@@ -115,7 +105,7 @@ void SceneFileValueReader::ReadFields(const Json& node, const ValueRef& object) 
 }
 
 template <class T>
-void SceneFileValueReader::StoreInteger(const Json& value, const ValueRef& target) {
+void JsonValueReader::StoreInteger(const Json& value, const ValueRef& target) {
     bool fits = false;
     T result{};
     if (value.is_number_unsigned()) {
@@ -141,7 +131,7 @@ void SceneFileValueReader::StoreInteger(const Json& value, const ValueRef& targe
     target.As<T>() = result;
 }
 
-void SceneFileValueReader::ReadPrimitive(const Json& value, const ValueRef& target) {
+void JsonValueReader::ReadPrimitive(const Json& value, const ValueRef& target) {
     switch (target.Type()->Primitive()) {
         case PrimitiveKind::Bool:
             if (!value.is_boolean()) {
@@ -190,7 +180,7 @@ void SceneFileValueReader::ReadPrimitive(const Json& value, const ValueRef& targ
     Fail("unsupported primitive type " + target.Type()->QualifiedName());
 }
 
-void SceneFileValueReader::ReadClass(const Json& value, const ValueRef& target) {
+void JsonValueReader::ReadClass(const Json& value, const ValueRef& target) {
     const TypeInfo& type = *target.Type();
     if (&type == &TypeOf<Quaternion>() && value.is_object() && value.contains("euler")) {
         if (value.size() != 1) {
@@ -226,7 +216,7 @@ void SceneFileValueReader::ReadClass(const Json& value, const ValueRef& target) 
     }
 }
 
-void SceneFileValueReader::ReadKey(const std::string& text, const ValueRef& key) {
+void JsonValueReader::ReadKey(const std::string& text, const ValueRef& key) {
     const TypeInfo& type = *key.Type();
     if (type.Kind() == TypeKind::String) {
         key.As<std::string>() = text;
@@ -249,7 +239,7 @@ void SceneFileValueReader::ReadKey(const std::string& text, const ValueRef& key)
     }
 }
 
-void SceneFileValueReader::ReadMap(const Json& value, const ValueRef& target) {
+void JsonValueReader::ReadMap(const Json& value, const ValueRef& target) {
     const TypeInfo& keyType = *target.Type()->KeyType();
     const TypeInfo& valueType = *target.Type()->ValueType();
     target.Clear();
@@ -280,7 +270,26 @@ void SceneFileValueReader::ReadMap(const Json& value, const ValueRef& target) {
     }
 }
 
-void SceneFileValueReader::Read(const Json& value, const ValueRef& target) {
+void JsonValueReader::Read(const Json& value, const ValueRef& target) {
+    if (!value.is_structured()) {
+        return ReadValue(value, target);
+    }
+    // Only a record that holds a pointer to its own type nests as deep as its document: refuse
+    // before the recursion could exhaust the stack.
+    if (depth_ >= kMaxDepth) {
+        Fail("the value nests deeper than " + std::to_string(kMaxDepth) + " levels");
+    }
+    ++depth_;
+    try {
+        ReadValue(value, target);
+    } catch (...) {
+        --depth_;
+        throw;
+    }
+    --depth_;
+}
+
+void JsonValueReader::ReadValue(const Json& value, const ValueRef& target) {
     const TypeInfo& type = *target.Type();
     switch (type.Kind()) {
         case TypeKind::Primitive:
@@ -363,173 +372,6 @@ void SceneFileValueReader::Read(const Json& value, const ValueRef& target) {
             break;
     }
     Fail("its type " + type.QualifiedName() + " cannot be read from a file (it is not described)");
-}
-
-// ---- writing ---------------------------------------------------------------------------------
-
-SceneFileValueWriter::SceneFileValueWriter(std::string& fieldPath, ReferenceWriter references, Warn warn)
-    : field_(fieldPath), references_(std::move(references)), warn_(std::move(warn)) {}
-
-double SceneFileValueWriter::ShortestDouble(float value) {
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value);
-    double result = 0.0;
-    std::from_chars(text, written.ptr, result);
-    return result;
-}
-
-OrderedJson SceneFileValueWriter::WriteFields(const ValueRef& object) {
-    OrderedJson fields = OrderedJson::object();
-    const std::string saved = field_;
-    for (const FieldInfo* field : object.Type()->Fields()) {
-        if (field->IsConst()) {
-            continue;
-        }
-        field_ = saved.empty() ? field->Name() : saved + "." + field->Name();
-        if (!IsSerializedField(*field)) {
-            warn_("its type " + field->Type().QualifiedName() + " is not described; left out");
-            continue;
-        }
-        fields[field->Name()] = Write(field->Ref(object.AsReadOnly()));
-    }
-    field_ = saved;
-    return fields;
-}
-
-OrderedJson SceneFileValueWriter::Primitive(const ValueRef& value) {
-    switch (value.Type()->Primitive()) {
-        case PrimitiveKind::Bool:
-            return value.As<const bool>();
-        case PrimitiveKind::Char:
-            return static_cast<int>(value.As<const char>());
-        case PrimitiveKind::Int8:
-            return value.As<const std::int8_t>();
-        case PrimitiveKind::UInt8:
-            return value.As<const std::uint8_t>();
-        case PrimitiveKind::Int16:
-            return value.As<const std::int16_t>();
-        case PrimitiveKind::UInt16:
-            return value.As<const std::uint16_t>();
-        case PrimitiveKind::Int32:
-            return value.As<const std::int32_t>();
-        case PrimitiveKind::UInt32:
-            return value.As<const std::uint32_t>();
-        case PrimitiveKind::Int64:
-            return value.As<const std::int64_t>();
-        case PrimitiveKind::UInt64:
-            return value.As<const std::uint64_t>();
-        case PrimitiveKind::Float: {
-            const float number = value.As<const float>();
-            if (!std::isfinite(number)) {
-                warn_("a float that is not finite is written as 0");
-                return 0.0;
-            }
-            return ShortestDouble(number);
-        }
-        case PrimitiveKind::Double: {
-            const double number = value.As<const double>();
-            if (!std::isfinite(number)) {
-                warn_("a double that is not finite is written as 0");
-                return 0.0;
-            }
-            return number;
-        }
-        case PrimitiveKind::None:
-            break;
-    }
-    return nullptr;
-}
-
-std::string SceneFileValueWriter::KeyText(const ValueRef& key) {
-    const TypeInfo& type = *key.Type();
-    if (type.Kind() == TypeKind::String) {
-        return key.As<const std::string>();
-    }
-    if (type.Kind() == TypeKind::Enum) {
-        return std::string(type.Enum()->Name(type.Enum()->ToInteger(key)));
-    }
-    return Primitive(key).dump();
-}
-
-OrderedJson SceneFileValueWriter::Write(const ValueRef& value) {
-    const TypeInfo& type = *value.Type();
-    switch (type.Kind()) {
-        case TypeKind::Primitive:
-            return Primitive(value);
-        case TypeKind::String:
-            return value.As<const std::string>();
-        case TypeKind::Enum: {
-            const std::int64_t number = type.Enum()->ToInteger(value);
-            const std::string_view name = type.Enum()->Name(number);
-            if (name.empty()) {
-                warn_("the value " + std::to_string(number) + " has no " + type.Name() +
-                      " name and cannot be read back");
-                return number;
-            }
-            return std::string(name);
-        }
-        case TypeKind::Class: {
-            if (IsMathsValue(type)) {
-                OrderedJson numbers = OrderedJson::array();
-                for (const FieldInfo* field : type.Fields()) {
-                    numbers.push_back(Primitive(field->Ref(value)));
-                }
-                return numbers;
-            }
-            return WriteFields(value);
-        }
-        case TypeKind::Vector:
-        case TypeKind::Array: {
-            OrderedJson items = OrderedJson::array();
-            const bool bits =
-                type.Kind() == TypeKind::Vector && type.ElementType()->Primitive() == PrimitiveKind::Bool;
-            for (std::size_t i = 0, count = value.Count(); i < count; ++i) {
-                if (bits) {
-                    const Engine::Value element = value.ElementValue(i);
-                    items.push_back(element.As<bool>());
-                } else {
-                    items.push_back(Write(value.Element(i)));
-                }
-            }
-            return items;
-        }
-        case TypeKind::Map: {
-            const TypeInfo& key = *type.KeyType();
-            const bool asObject =
-                key.Kind() == TypeKind::String || key.Kind() == TypeKind::Enum || key.IsIntegral();
-            OrderedJson map = asObject ? OrderedJson::object() : OrderedJson::array();
-            for (const auto& [k, v] : value.Entries()) {
-                if (asObject) {
-                    map[KeyText(k)] = Write(v);
-                } else {
-                    map.push_back(OrderedJson::array({Write(k), Write(v)}));
-                }
-            }
-            return map;
-        }
-        case TypeKind::Optional: {
-            const ValueRef held = value.OptionalValue();
-            return held ? Write(held) : OrderedJson(nullptr);
-        }
-        case TypeKind::Pointer: {
-            const ValueRef pointee = value.Pointee();
-            if (!pointee) {
-                return nullptr;
-            }
-            if (pointee.Type() != type.ElementType()) {
-                warn_("points at a " + pointee.Type()->QualifiedName() +
-                      "; it is written, and will be read, as a " + type.ElementType()->QualifiedName());
-                return Write(pointee.CastTo(*type.ElementType()));
-            }
-            return Write(pointee);
-        }
-        case TypeKind::ObjectRef:
-            return references_(value);
-        case TypeKind::Opaque:
-            break;
-    }
-    warn_("a value of the undescribed type " + type.QualifiedName() + " is written as null");
-    return nullptr;
 }
 
 }  // namespace Engine

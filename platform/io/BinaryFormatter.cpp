@@ -1,0 +1,844 @@
+#include "platform/io/BinaryFormatter.h"
+
+#include <array>
+#include <cstddef>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/reflect/EnumInfo.h"
+#include "platform/reflect/ObjectReferences.h"
+#include "platform/reflect/ReflectError.h"
+#include "platform/reflect/TypeRegistry.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr std::array<std::uint8_t, 4> kMagic = {'P', 'R', 'G', 'F'};
+
+enum class Form : std::uint8_t { Fields = 0, Surrogate = 1 };
+
+/// Elements of a type that takes no bytes at all (a record without saved fields) are capped at
+/// this many, since the bytes left cannot bound them.
+constexpr std::uint32_t kMaxEmptyElements = 65536;
+
+std::size_t EncodedLength(std::uint32_t value) {
+    std::size_t length = 1;
+    while (value >= 0x80) {
+        value >>= 7;
+        ++length;
+    }
+    return length;
+}
+
+/// The fields of a record that make its saved state, in the reflection's order.
+std::vector<const FieldInfo*> SerializedFields(const TypeInfo& type) {
+    std::vector<const FieldInfo*> fields;
+    for (const FieldInfo* field : type.Fields()) {
+        if (IsSerializedField(*field)) {
+            fields.push_back(field);
+        }
+    }
+    return fields;
+}
+
+/// Names quoted from a stream, made safe for a one-line message.
+std::string Shown(std::string_view text) {
+    constexpr std::size_t kLongest = 120;
+    std::string shown;
+    for (const char c : text.substr(0, kLongest)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            constexpr char kHex[] = "0123456789abcdef";
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+        } else {
+            shown += c;
+        }
+    }
+    if (text.size() > kLongest) {
+        shown += "...";
+    }
+    return "'" + shown + "'";
+}
+
+}  // namespace
+
+// ---- writing ------------------------------------------------------------------------------------
+
+class BinaryFormatter::Writing {
+public:
+    explicit Writing(const SurrogateSelector* surrogates) : surrogates_(surrogates) {}
+
+    void Write(BinaryWriter& out, const ValueRef& graph) {
+        if (graph) {
+            WriteValue(graph, 0);
+        }
+        out.WriteBytes(kMagic);
+        out.Write(kVersion);
+        out.Write(graph ? std::string_view(graph.Type()->QualifiedName()) : std::string_view());
+        out.Write7BitEncodedInt(static_cast<std::uint32_t>(table_.size()));
+        for (const TypeInfo* type : table_) {
+            const Entry& entry = entries_.at(type);
+            out.Write(std::string_view(type->QualifiedName()));
+            if (entry.surrogate != nullptr) {
+                out.Write(static_cast<std::uint8_t>(Form::Surrogate));
+                continue;
+            }
+            out.Write(static_cast<std::uint8_t>(Form::Fields));
+            out.Write7BitEncodedInt(static_cast<std::uint32_t>(entry.fields.size()));
+            for (const FieldInfo* field : entry.fields) {
+                out.Write(std::string_view(field->Name()));
+                out.Write(std::string_view(field->Type().QualifiedName()));
+            }
+        }
+        out.WriteBytes(body_.Bytes());
+    }
+
+private:
+    struct Entry {
+        std::uint32_t index = 0;
+        std::vector<const FieldInfo*> fields;
+        const SerializationSurrogate* surrogate = nullptr;
+    };
+
+    const Entry& Register(const TypeInfo& type) {
+        if (const auto found = entries_.find(&type); found != entries_.end()) {
+            return found->second;
+        }
+        Entry entry;
+        entry.index = static_cast<std::uint32_t>(table_.size());
+        entry.surrogate = surrogates_ != nullptr ? surrogates_->GetSurrogate(type) : nullptr;
+        if (entry.surrogate == nullptr) {
+            entry.fields = SerializedFields(type);
+        }
+        table_.push_back(&type);
+        return entries_.emplace(&type, std::move(entry)).first->second;
+    }
+
+    void Count(std::size_t count) {
+        if (count > std::numeric_limits<std::uint32_t>::max()) {
+            throw SerializationError("BinaryFormatter: a container of " + std::to_string(count) +
+                                     " elements is more than a graph can hold");
+        }
+        body_.Write7BitEncodedInt(static_cast<std::uint32_t>(count));
+    }
+
+    void WritePrimitive(const ValueRef& value) {
+        switch (value.Type()->Primitive()) {
+            case PrimitiveKind::Bool:
+                return body_.Write(value.As<const bool>());
+            case PrimitiveKind::Char:
+                return body_.Write(static_cast<std::uint8_t>(value.As<const char>()));
+            case PrimitiveKind::Int8:
+                return body_.Write(value.As<const std::int8_t>());
+            case PrimitiveKind::UInt8:
+                return body_.Write(value.As<const std::uint8_t>());
+            case PrimitiveKind::Int16:
+                return body_.Write(value.As<const std::int16_t>());
+            case PrimitiveKind::UInt16:
+                return body_.Write(value.As<const std::uint16_t>());
+            case PrimitiveKind::Int32:
+                return body_.Write(value.As<const std::int32_t>());
+            case PrimitiveKind::UInt32:
+                return body_.Write(value.As<const std::uint32_t>());
+            case PrimitiveKind::Int64:
+                return body_.Write(value.As<const std::int64_t>());
+            case PrimitiveKind::UInt64:
+                return body_.Write(value.As<const std::uint64_t>());
+            case PrimitiveKind::Float:
+                return body_.Write(value.As<const float>());
+            case PrimitiveKind::Double:
+                return body_.Write(value.As<const double>());
+            case PrimitiveKind::None:
+                break;
+        }
+        throw SerializationError("BinaryFormatter: unsupported primitive " + value.Type()->QualifiedName());
+    }
+
+    void WriteMember(const SerializationInfo::Member& member) {
+        body_.Write(std::string_view(member.name));
+        body_.Write(static_cast<std::uint8_t>(member.Type()));
+        std::visit(
+            [this](const auto& data) {
+                using T = std::decay_t<decltype(data)>;
+                if constexpr (std::is_same_v<T, std::string>) {
+                    body_.Write(std::string_view(data));
+                } else {
+                    body_.Write(data);
+                }
+            },
+            member.value);
+    }
+
+    void WriteClass(const ValueRef& value, int depth) {
+        const Entry& entry = Register(*value.Type());
+        if (entry.surrogate != nullptr) {
+            info_.Clear();
+            entry.surrogate->GetObjectData(value.AsReadOnly(), info_);
+            Count(info_.MemberCount());
+            for (const SerializationInfo::Member& member : info_.Members()) {
+                WriteMember(member);
+            }
+            return;
+        }
+        for (const FieldInfo* field : entry.fields) {
+            WriteValue(field->Ref(value.AsReadOnly()), depth + 1);
+        }
+    }
+
+    void WriteShared(const ValueRef& value, int depth) {
+        const ValueRef pointee = value.Pointee();
+        if (!pointee) {
+            body_.Write7BitEncodedInt(0);
+            return;
+        }
+        // The complete object's address: two pointers to one object, whatever their declared
+        // types, are one object.
+        const auto [known, added] =
+            objects_.emplace(pointee.Data(), static_cast<std::uint32_t>(objects_.size() + 1));
+        body_.Write7BitEncodedInt(known->second);
+        if (!added) {
+            return;
+        }
+        WritePointee(value, pointee, depth);
+    }
+
+    void WritePointee(const ValueRef& pointer, const ValueRef& pointee, int depth) {
+        if (pointer.Type()->ElementType()->Kind() == TypeKind::Class) {
+            body_.Write7BitEncodedInt(Register(*pointee.Type()).index);
+        }
+        WriteValue(pointee, depth + 1);
+    }
+
+    void WriteValue(const ValueRef& value, int depth) {
+        const TypeInfo& type = *value.Type();
+        if (depth > kMaxDepth) {
+            throw SerializationError("BinaryFormatter: the graph nests deeper than " +
+                                     std::to_string(kMaxDepth) + " levels (at a " + type.QualifiedName() +
+                                     ")");
+        }
+        switch (type.Kind()) {
+            case TypeKind::Primitive:
+                return WritePrimitive(value);
+            case TypeKind::String:
+                return body_.Write(std::string_view(value.As<const std::string>()));
+            case TypeKind::Enum:
+                return body_.Write(type.Enum()->ToInteger(value));
+            case TypeKind::Class:
+                return WriteClass(value, depth);
+            case TypeKind::Vector:
+            case TypeKind::Array: {
+                const std::size_t count = value.Count();
+                if (type.Kind() == TypeKind::Vector) {
+                    Count(count);
+                }
+                if (type.Kind() == TypeKind::Vector &&
+                    type.ElementType()->Primitive() == PrimitiveKind::Bool) {
+                    // std::vector<bool> keeps bits, which have no address to refer to.
+                    for (std::size_t i = 0; i < count; ++i) {
+                        body_.Write(value.ElementValue(i).As<bool>());
+                    }
+                    return;
+                }
+                for (std::size_t i = 0; i < count; ++i) {
+                    WriteValue(value.Element(i), depth + 1);
+                }
+                return;
+            }
+            case TypeKind::Map: {
+                const auto entries = value.Entries();
+                Count(entries.size());
+                for (const auto& [key, item] : entries) {
+                    WriteValue(key, depth + 1);
+                    WriteValue(item, depth + 1);
+                }
+                return;
+            }
+            case TypeKind::Optional: {
+                const ValueRef held = value.OptionalValue();
+                body_.Write(static_cast<bool>(held));
+                if (held) {
+                    WriteValue(held, depth + 1);
+                }
+                return;
+            }
+            case TypeKind::Pointer: {
+                if (type.Pointer() == PointerKind::Shared) {
+                    return WriteShared(value, depth);
+                }
+                const ValueRef pointee = value.Pointee();
+                body_.Write(static_cast<bool>(pointee));
+                if (pointee) {
+                    WritePointee(value, pointee, depth);
+                }
+                return;
+            }
+            case TypeKind::ObjectRef:
+                throw SerializationError("BinaryFormatter: a " + type.QualifiedName() +
+                                         " refers to an engine object, which a binary graph cannot hold");
+            case TypeKind::Opaque:
+                break;
+        }
+        throw SerializationError("BinaryFormatter: the type " + type.QualifiedName() +
+                                 " is not serializable (the reflection cannot look into it)");
+    }
+
+    const SurrogateSelector* surrogates_;
+    BinaryWriter body_;
+    std::vector<const TypeInfo*> table_;
+    std::unordered_map<const TypeInfo*, Entry> entries_;
+    std::unordered_map<const void*, std::uint32_t> objects_;
+    SerializationInfo info_;
+};
+
+void BinaryFormatter::Serialize(BinaryWriter& writer, const ValueRef& graph) const {
+    Writing writing(surrogates_.get());
+    try {
+        writing.Write(writer, graph);
+    } catch (const ReflectError& error) {
+        throw SerializationError(std::string("BinaryFormatter: ") + error.what());
+    }
+}
+
+// ---- reading ------------------------------------------------------------------------------------
+
+class BinaryFormatter::Reading {
+public:
+    Reading(const SurrogateSelector* surrogates, BinaryReader& reader)
+        : surrogates_(surrogates), in_(reader) {}
+
+    Value Read(const TypeInfo* expected) {
+        for (const std::uint8_t byte : kMagic) {
+            if (in_.ReadByte() != byte) {
+                Fail("not an object graph (its first bytes are not \"PRGF\")");
+            }
+        }
+        const std::uint16_t version = in_.ReadUInt16();
+        if (version != kVersion) {
+            Fail("an object graph of version " + std::to_string(version) + "; this reader reads version " +
+                 std::to_string(kVersion));
+        }
+        const std::string rootName = ReadText();
+        ReadTable();
+        if (rootName.empty()) {
+            if (!table_.empty()) {
+                Fail("a graph without a root lists types");
+            }
+            return Value();
+        }
+        const TypeInfo* rootType = nullptr;
+        bool convert = false;
+        if (expected != nullptr && rootName == expected->QualifiedName()) {
+            rootType = expected;
+        } else {
+            rootType = Known(rootName);
+            if (expected != nullptr) {
+                convert = rootType != nullptr && expected->Pointer() == PointerKind::Shared &&
+                          rootType->Pointer() == PointerKind::Shared &&
+                          rootType->ElementType()->IsSameOrDerivedFrom(*expected->ElementType());
+                if (!convert) {
+                    Fail("the graph's root is a " + Shown(rootName) + ", not a " + expected->QualifiedName());
+                }
+            } else if (rootType == nullptr) {
+                Fail("the graph's root type " + Shown(rootName) + " is unknown");
+            }
+        }
+        if (!IsSerializable(*rootType) || !rootType->CanCreate()) {
+            Fail("the graph's root type " + rootType->QualifiedName() + " cannot be read");
+        }
+        Value root = rootType->Create();
+        try {
+            ReadValue(ValueRef(root), 0);
+            if (encountered_ != table_.size()) {
+                Fail("the type table lists " + std::to_string(table_.size()) + " types, the graph uses " +
+                     std::to_string(encountered_));
+            }
+        } catch (...) {
+            // The objects read so far may point at each other (a cycle is complete before the
+            // stream breaks off): unlinked, they are freed with the failure.
+            for (const Object& object : objects_) {
+                Unlink(ValueRef(object.pointer.get(), *object.type));
+            }
+            throw;
+        }
+        if (!convert) {
+            return root;
+        }
+        Value converted = expected->Create();
+        const ValueRef pointer(root);
+        if (const ValueRef pointee = pointer.Pointee()) {
+            ValueRef(converted).SetShared(pointer.SharedPointee(), *pointee.Type());
+        }
+        return converted;
+    }
+
+private:
+    struct Entry {
+        std::uint32_t index = 0;
+        const TypeInfo* type = nullptr;
+        std::vector<const FieldInfo*> fields;
+        const SerializationSurrogate* surrogate = nullptr;
+    };
+    struct Object {
+        std::shared_ptr<void> pointer;
+        const TypeInfo* type = nullptr;
+    };
+
+    /// Empties every shared pointer held in `value` (inside records, containers and uniquely owned
+    /// objects, which no other pointer reaches).
+    static void Unlink(const ValueRef& value) {
+        const TypeInfo& type = *value.Type();
+        switch (type.Kind()) {
+            case TypeKind::Class:
+                for (const FieldInfo* field : type.Fields()) {
+                    if (IsSerializedField(*field)) {
+                        Unlink(field->Ref(value));
+                    }
+                }
+                return;
+            case TypeKind::Vector:
+            case TypeKind::Array:
+                if (type.ElementType()->Primitive() == PrimitiveKind::None) {
+                    for (std::size_t i = 0, count = value.Count(); i < count; ++i) {
+                        Unlink(value.Element(i));
+                    }
+                }
+                return;
+            case TypeKind::Map:
+                for (const auto& entry : value.Entries()) {
+                    Unlink(entry.second);
+                }
+                return;
+            case TypeKind::Optional:
+                if (const ValueRef held = value.OptionalValue()) {
+                    Unlink(held);
+                }
+                return;
+            case TypeKind::Pointer:
+                if (type.Pointer() == PointerKind::Shared) {
+                    value.Clear();
+                } else if (const ValueRef pointee = value.Pointee()) {
+                    Unlink(pointee);
+                }
+                return;
+            default:
+                return;
+        }
+    }
+
+    [[noreturn]] void Fail(const std::string& message) const {
+        throw BinaryFormatError("BinaryFormatter: " + message + " (at byte " +
+                                std::to_string(in_.Position()) + ")");
+    }
+
+    /// A type known to the reflection under exactly `name`; null otherwise.
+    static const TypeInfo* Known(const std::string& name) {
+        const TypeInfo* type = TypeRegistry::Find(name);
+        return type != nullptr && type->QualifiedName() == name ? type : nullptr;
+    }
+
+    std::uint32_t ReadCount() {
+        const std::size_t start = in_.Position();
+        const std::uint32_t value = in_.Read7BitEncodedInt();
+        if (in_.Position() - start != EncodedLength(value)) {
+            Fail("a count is written in more bytes than it needs");
+        }
+        return value;
+    }
+
+    std::string ReadText() {
+        const std::uint32_t length = ReadCount();
+        const std::vector<std::uint8_t> bytes = in_.ReadBytes(length);
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    bool ReadFlag() {
+        const std::uint8_t byte = in_.ReadByte();
+        if (byte > 1) {
+            Fail("a flag byte " + std::to_string(byte) + " where 0 or 1 belongs");
+        }
+        return byte == 1;
+    }
+
+    void ReadTable() {
+        const std::uint32_t count = ReadCount();
+        // Each entry takes at least a name's length, a name byte and its form.
+        if (count > in_.Remaining() / 3) {
+            Fail("a type table of " + std::to_string(count) + " entries in " +
+                 std::to_string(in_.Remaining()) + " bytes");
+        }
+        table_.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::string name = ReadText();
+            const TypeInfo* type = Known(name);
+            if (type == nullptr || type->Kind() != TypeKind::Class) {
+                Fail("the type table names " + Shown(name) + ", which is not a known record type");
+            }
+            if (entries_.contains(type)) {
+                Fail("the type table names " + type->QualifiedName() + " twice");
+            }
+            Entry entry;
+            entry.index = i;
+            entry.type = type;
+            entry.surrogate = surrogates_ != nullptr ? surrogates_->GetSurrogate(*type) : nullptr;
+            const std::uint8_t form = in_.ReadByte();
+            if (form > static_cast<std::uint8_t>(Form::Surrogate)) {
+                Fail("an unknown form " + std::to_string(form) + " for " + type->QualifiedName());
+            }
+            if ((form == static_cast<std::uint8_t>(Form::Surrogate)) != (entry.surrogate != nullptr)) {
+                Fail(entry.surrogate != nullptr ? "the graph stores " + type->QualifiedName() +
+                                                      " field by field; this reader by a surrogate"
+                                                : "the graph stores " + type->QualifiedName() +
+                                                      " by a surrogate this reader does not have");
+            }
+            if (entry.surrogate == nullptr) {
+                entry.fields = SerializedFields(*type);
+                const std::uint32_t fieldCount = ReadCount();
+                if (fieldCount != entry.fields.size()) {
+                    Fail("the graph's " + type->QualifiedName() + " has " + std::to_string(fieldCount) +
+                         " fields, this one " + std::to_string(entry.fields.size()));
+                }
+                for (const FieldInfo* field : entry.fields) {
+                    const std::string fieldName = ReadText();
+                    const std::string typeName = ReadText();
+                    if (fieldName != field->Name() || typeName != field->Type().QualifiedName()) {
+                        Fail("the graph's " + type->QualifiedName() + " has the field " + Shown(fieldName) +
+                             " (" + Shown(typeName) + ") where this one has '" + field->Name() + "' (" +
+                             field->Type().QualifiedName() + ")");
+                    }
+                }
+            }
+            table_.push_back(type);
+            entries_.emplace(type, std::move(entry));
+        }
+    }
+
+    /// The table entry of a record being read; checks that the table lists records in the order
+    /// the graph first uses them, as the writer writes it.
+    const Entry& Encounter(const TypeInfo& type) {
+        const auto found = entries_.find(&type);
+        if (found == entries_.end()) {
+            Fail("the type table has no entry for " + type.QualifiedName());
+        }
+        if (found->second.index == encountered_) {
+            ++encountered_;
+        } else if (found->second.index > encountered_) {
+            Fail("the type table lists " + type.QualifiedName() + " before types the graph uses first");
+        }
+        return found->second;
+    }
+
+    const TypeInfo& ReadTypeIndex() {
+        const std::uint32_t index = ReadCount();
+        if (index >= table_.size()) {
+            Fail("a type index " + std::to_string(index) + " past the table's " +
+                 std::to_string(table_.size()) + " entries");
+        }
+        return *table_[index];
+    }
+
+    /// The fewest bytes a value of `type` takes, to check counts before allocating.
+    std::size_t MinimumSize(const TypeInfo& type) {
+        if (const auto found = minimumSizes_.find(&type); found != minimumSizes_.end()) {
+            return found->second;
+        }
+        std::size_t size = 1;
+        switch (type.Kind()) {
+            case TypeKind::Primitive:
+                size = type.Size();
+                break;
+            case TypeKind::Enum:
+                size = 8;
+                break;
+            case TypeKind::Class:
+                if (surrogates_ == nullptr || surrogates_->GetSurrogate(type) == nullptr) {
+                    size = 0;
+                    for (const FieldInfo* field : SerializedFields(type)) {
+                        size += MinimumSize(field->Type());
+                    }
+                }
+                break;
+            case TypeKind::Array:
+                size = type.ArrayLength() * MinimumSize(*type.ElementType());
+                break;
+            case TypeKind::ObjectRef:
+            case TypeKind::Opaque:
+                size = 0;
+                break;
+            default:
+                break;
+        }
+        minimumSizes_.emplace(&type, size);
+        return size;
+    }
+
+    void RequireElements(std::uint32_t count, std::size_t elementSize) {
+        if (elementSize == 0 ? count > kMaxEmptyElements : count > in_.Remaining() / elementSize) {
+            Fail("a count of " + std::to_string(count) + " elements in " + std::to_string(in_.Remaining()) +
+                 " bytes");
+        }
+    }
+
+    void ReadPrimitive(const ValueRef& target) {
+        switch (target.Type()->Primitive()) {
+            case PrimitiveKind::Bool:
+                target.As<bool>() = ReadFlag();
+                return;
+            case PrimitiveKind::Char:
+                target.As<char>() = static_cast<char>(in_.ReadByte());
+                return;
+            case PrimitiveKind::Int8:
+                target.As<std::int8_t>() = in_.ReadSByte();
+                return;
+            case PrimitiveKind::UInt8:
+                target.As<std::uint8_t>() = in_.ReadByte();
+                return;
+            case PrimitiveKind::Int16:
+                target.As<std::int16_t>() = in_.ReadInt16();
+                return;
+            case PrimitiveKind::UInt16:
+                target.As<std::uint16_t>() = in_.ReadUInt16();
+                return;
+            case PrimitiveKind::Int32:
+                target.As<std::int32_t>() = in_.ReadInt32();
+                return;
+            case PrimitiveKind::UInt32:
+                target.As<std::uint32_t>() = in_.ReadUInt32();
+                return;
+            case PrimitiveKind::Int64:
+                target.As<std::int64_t>() = in_.ReadInt64();
+                return;
+            case PrimitiveKind::UInt64:
+                target.As<std::uint64_t>() = in_.ReadUInt64();
+                return;
+            case PrimitiveKind::Float:
+                target.As<float>() = in_.ReadSingle();
+                return;
+            case PrimitiveKind::Double:
+                target.As<double>() = in_.ReadDouble();
+                return;
+            case PrimitiveKind::None:
+                break;
+        }
+        Fail("an unsupported primitive " + target.Type()->QualifiedName());
+    }
+
+    void ReadMember(SerializationInfo& info) {
+        std::string name = ReadText();
+        if (info.HasMember(name)) {
+            Fail("the member " + Shown(name) + " twice");
+        }
+        using Tag = SerializationInfo::MemberType;
+        switch (static_cast<Tag>(in_.ReadByte())) {
+            case Tag::Boolean:
+                return info.AddValue(name, ReadFlag());
+            case Tag::Byte:
+                return info.AddValue(name, in_.ReadByte());
+            case Tag::Int32:
+                return info.AddValue(name, in_.ReadInt32());
+            case Tag::UInt32:
+                return info.AddValue(name, in_.ReadUInt32());
+            case Tag::Int64:
+                return info.AddValue(name, in_.ReadInt64());
+            case Tag::Single:
+                return info.AddValue(name, in_.ReadSingle());
+            case Tag::Double:
+                return info.AddValue(name, in_.ReadDouble());
+            case Tag::String:
+                return info.AddValue(name, std::string_view(ReadText()));
+        }
+        Fail("the member " + Shown(name) + " has an unknown type tag");
+    }
+
+    void ReadClass(const ValueRef& target, int depth) {
+        const Entry& entry = Encounter(*target.Type());
+        if (entry.surrogate == nullptr) {
+            for (const FieldInfo* field : entry.fields) {
+                ReadValue(field->Ref(target), depth + 1);
+            }
+            return;
+        }
+        const std::uint32_t count = ReadCount();
+        // A member takes at least a name's length, a name byte, its tag and one byte of value.
+        RequireElements(count, 4);
+        members_.Clear();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            ReadMember(members_);
+        }
+        entry.surrogate->SetObjectData(target, members_);
+        // What the surrogate would write for the value it built must be what was read: extra,
+        // reordered or retyped members would otherwise be dropped silently.
+        check_.Clear();
+        entry.surrogate->GetObjectData(target.AsReadOnly(), check_);
+        if (!check_.SameAs(members_)) {
+            Fail("the members of a " + target.Type()->QualifiedName() +
+                 " are not the ones its surrogate writes");
+        }
+    }
+
+    void ReadPointee(const ValueRef& pointer, int depth, bool shared) {
+        const TypeInfo& declared = *pointer.Type()->ElementType();
+        const TypeInfo* concrete = &declared;
+        if (declared.Kind() == TypeKind::Class) {
+            concrete = &ReadTypeIndex();
+            if (!concrete->IsSameOrDerivedFrom(declared)) {
+                Fail("a " + concrete->QualifiedName() + " where a " + declared.QualifiedName() + " belongs");
+            }
+        }
+        if (!concrete->CanCreate()) {
+            Fail("a " + concrete->QualifiedName() + " cannot be created");
+        }
+        if (!shared) {
+            Value object = concrete->Create();
+            ReadValue(ValueRef(object), depth + 1);
+            pointer.SetOwned(std::move(object));
+            return;
+        }
+        // Known by its id before its fields are read, so a field that points back (a cycle)
+        // finds this same object.
+        std::shared_ptr<void> object = concrete->CreateShared();
+        objects_.push_back({object, concrete});
+        pointer.SetShared(object, *concrete);
+        ReadValue(ValueRef(object.get(), *concrete), depth + 1);
+    }
+
+    void ReadShared(const ValueRef& target, int depth) {
+        const std::uint32_t id = ReadCount();
+        if (id == 0) {
+            target.Clear();
+            return;
+        }
+        if (id <= objects_.size()) {
+            const Object& object = objects_[id - 1];
+            if (!object.type->IsSameOrDerivedFrom(*target.Type()->ElementType())) {
+                Fail("object " + std::to_string(id) + " is a " + object.type->QualifiedName() + ", where a " +
+                     target.Type()->ElementType()->QualifiedName() + " belongs");
+            }
+            target.SetShared(object.pointer, *object.type);
+            return;
+        }
+        if (id != objects_.size() + 1) {
+            Fail("object " + std::to_string(id) + " before object " + std::to_string(objects_.size() + 1));
+        }
+        ReadPointee(target, depth, true);
+    }
+
+    void ReadValue(const ValueRef& target, int depth) {
+        const TypeInfo& type = *target.Type();
+        if (depth > kMaxDepth) {
+            Fail("the graph nests deeper than " + std::to_string(kMaxDepth) + " levels");
+        }
+        switch (type.Kind()) {
+            case TypeKind::Primitive:
+                return ReadPrimitive(target);
+            case TypeKind::String:
+                target.As<std::string>() = ReadText();
+                return;
+            case TypeKind::Enum: {
+                const std::int64_t number = in_.ReadInt64();
+                try {
+                    type.Enum()->Assign(target, number);
+                } catch (const ReflectError&) {
+                    Fail("the value " + std::to_string(number) + " does not fit a " + type.QualifiedName());
+                }
+                return;
+            }
+            case TypeKind::Class:
+                return ReadClass(target, depth);
+            case TypeKind::Vector: {
+                const std::uint32_t count = ReadCount();
+                const TypeInfo& element = *type.ElementType();
+                RequireElements(count, MinimumSize(element));
+                target.Clear();
+                target.Resize(count);
+                if (element.Primitive() == PrimitiveKind::Bool) {
+                    for (std::uint32_t i = 0; i < count; ++i) {
+                        const bool bit = ReadFlag();
+                        target.SetElement(i, ValueRef(bit));
+                    }
+                    return;
+                }
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    ReadValue(target.Element(i), depth + 1);
+                }
+                return;
+            }
+            case TypeKind::Array:
+                for (std::size_t i = 0; i < type.ArrayLength(); ++i) {
+                    ReadValue(target.Element(i), depth + 1);
+                }
+                return;
+            case TypeKind::Map: {
+                const std::uint32_t count = ReadCount();
+                const TypeInfo& keyType = *type.KeyType();
+                RequireElements(count, MinimumSize(keyType) + MinimumSize(*type.ValueType()));
+                target.Clear();
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    Value key = keyType.Create();
+                    ReadValue(ValueRef(key), depth + 1);
+                    if (target.FindEntry(ValueRef(key))) {
+                        Fail("a map holds a key twice");
+                    }
+                    ReadValue(target.EntryFor(ValueRef(key)), depth + 1);
+                }
+                return;
+            }
+            case TypeKind::Optional:
+                if (ReadFlag()) {
+                    ReadValue(target.EmplaceDefault(), depth + 1);
+                } else {
+                    target.Clear();
+                }
+                return;
+            case TypeKind::Pointer:
+                if (type.Pointer() == PointerKind::Shared) {
+                    return ReadShared(target, depth);
+                }
+                if (ReadFlag()) {
+                    ReadPointee(target, depth, false);
+                } else {
+                    target.Clear();
+                }
+                return;
+            case TypeKind::ObjectRef:
+            case TypeKind::Opaque:
+                break;
+        }
+        Fail("a " + type.QualifiedName() + " cannot be read from an object graph");
+    }
+
+    const SurrogateSelector* surrogates_;
+    BinaryReader& in_;
+    std::vector<const TypeInfo*> table_;
+    std::unordered_map<const TypeInfo*, Entry> entries_;
+    std::unordered_map<const TypeInfo*, std::size_t> minimumSizes_;
+    std::size_t encountered_ = 0;
+    std::vector<Object> objects_;
+    SerializationInfo members_;
+    SerializationInfo check_;
+};
+
+Value BinaryFormatter::Deserialize(BinaryReader& reader) const {
+    return Read(reader, nullptr);
+}
+
+Value BinaryFormatter::Deserialize(BinaryReader& reader, const TypeInfo& root) const {
+    return Read(reader, &root);
+}
+
+Value BinaryFormatter::Read(BinaryReader& reader, const TypeInfo* root) const {
+    Reading reading(surrogates_.get(), reader);
+    try {
+        return reading.Read(root);
+    } catch (const ReflectError& error) {
+        // What the reflection refuses while building (an abstract type, an owner without a
+        // virtual destructor) comes from the stream's contents too.
+        throw BinaryFormatError(std::string("BinaryFormatter: ") + error.what());
+    }
+}
+
+}  // namespace Engine
