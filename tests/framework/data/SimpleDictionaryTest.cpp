@@ -21,7 +21,11 @@ using Oskel::XMLExtensions;
 class SimpleDictionaryTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        std::filesystem::remove_all(Engine::Application::persistentDataPath() / "kv-test");
+        std::filesystem::remove_all(Engine::Application::persistentDataPath() / Dir());
+    }
+    // Each test its own folder: the tests run as separate processes at once.
+    static std::string Dir() {
+        return std::string("kv-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
     }
     static std::string Saved(const std::string& name) {
         return (Engine::Application::persistentDataPath() / name).string();
@@ -34,17 +38,17 @@ TEST_F(SimpleDictionaryTest, SaveWritesPairsInInsertionOrderAndLoadReadsTheFirst
     store.Set("a", "1");
     store.Set("b", "2");
     store.Set("a", "3");
-    ASSERT_TRUE(store.Save("kv-test/pairs.txt"));
-    EXPECT_EQ(KFile::ReadAllText(Saved("kv-test/pairs.txt")), "a=3\nb=2\n");
+    ASSERT_TRUE(store.Save(Dir() + "pairs.txt"));
+    EXPECT_EQ(KFile::ReadAllText(Saved(Dir() + "pairs.txt")), "a=3\nb=2\n");
 
-    KFile::WriteAllText(Saved("kv-test/odd.txt"), "x=1=2\r\n=5\ny\rz=\n");
-    store.Load(Saved("kv-test/odd.txt"));
+    KFile::WriteAllText(Saved(Dir() + "odd.txt"), "x=1=2\r\n=5\ny\rz=\n");
+    store.Load(Saved(Dir() + "odd.txt"));
     ASSERT_EQ(store.Count(), 2u);
     EXPECT_EQ(store.Get("x"), "1=2");
     EXPECT_EQ(store.Get("z"), "");
     EXPECT_EQ(store.GetInt("missing"), 0);
     EXPECT_EQ(store.Get("missing"), "");
-    store.Load(Saved("kv-test/none.txt"));
+    store.Load(Saved(Dir() + "none.txt"));
     EXPECT_EQ(store.Count(), 0u) << "a missing file loads as empty";
 }
 
@@ -76,9 +80,9 @@ TEST_F(SimpleDictionaryTest, WhatWouldNotLoadBackIsRefusedAndTheOldFileKept) {
     for (const auto& [key, value] : good) {
         store.Set(key, value);
     }
-    ASSERT_TRUE(store.Save("kv-test/good.txt"));
+    ASSERT_TRUE(store.Save(Dir() + "good.txt"));
     SimpleDictionary loaded;
-    loaded.Load(Saved("kv-test/good.txt"));
+    loaded.Load(Saved(Dir() + "good.txt"));
     EXPECT_EQ(loaded.Keys(), store.Keys());
     EXPECT_EQ(loaded.Values(), store.Values());
 
@@ -87,12 +91,12 @@ TEST_F(SimpleDictionaryTest, WhatWouldNotLoadBackIsRefusedAndTheOldFileKept) {
     for (const auto& [key, value] : bad) {
         SimpleDictionary refused = store;
         refused.Set(key, value);
-        EXPECT_FALSE(refused.Save("kv-test/good.txt")) << key << "=" << value;
+        EXPECT_FALSE(refused.Save(Dir() + "good.txt")) << key << "=" << value;
     }
     for (const std::string name : {"../outside.txt", "/tmp/outside.txt"}) {
         EXPECT_FALSE(store.Save(name)) << name;
     }
-    loaded.Load(Saved("kv-test/good.txt"));
+    loaded.Load(Saved(Dir() + "good.txt"));
     EXPECT_EQ(loaded.Values(), store.Values()) << "the refused saves left the file as it was";
 }
 
