@@ -359,6 +359,24 @@ def make_die(k, mats):
                 "children": sides}]}
 
 
+# Each stage's own look, from its theme: the felt of the dice table, the wooden frame and rim round
+# it, the title's colour, and the emblem drawn on the felt under the title (tools/boards/svg/EmblemN.svg:
+# the taegeuk for Korea's cities, a pagoda for Asia's, a castle under a ring of stars for Europe's, a
+# cactus and mountains for the Americas, a baobab and a kangaroo under the southern cross for Africa
+# and Oceania, the globe for the world's landmarks).
+LOOK_PARTS = ("felt", "base", "rim", "title")
+STAGE_LOOKS = {stage: dict(zip(LOOK_PARTS, colours)) for stage, colours in {
+    1: ([0.13, 0.42, 0.3, 1], [0.36, 0.25, 0.18, 1], [0.55, 0.4, 0.28, 1], [1, 1, 1, 0.95]),
+    2: ([0.55, 0.15, 0.14, 1], [0.25, 0.13, 0.1, 1], [0.78, 0.6, 0.25, 1], [1, 0.93, 0.7, 1]),
+    3: ([0.14, 0.24, 0.5, 1], [0.3, 0.3, 0.36, 1], [0.8, 0.68, 0.3, 1], [1, 1, 1, 0.95]),
+    4: ([0.05, 0.42, 0.47, 1], [0.42, 0.26, 0.14, 1], [0.85, 0.55, 0.25, 1], [1, 1, 0.85, 1]),
+    5: ([0.58, 0.34, 0.1, 1], [0.3, 0.18, 0.08, 1], [0.2, 0.5, 0.3, 1], [1, 0.97, 0.85, 1]),
+    6: ([0.33, 0.2, 0.5, 1], [0.2, 0.16, 0.3, 1], [0.55, 0.75, 0.95, 1], [1, 1, 1, 0.95]),
+}.items()}
+# The emblem's picture is this many pixels a side, drawn this many units wide on the felt.
+EMBLEM_PIXELS = 512
+EMBLEM_UNITS = 8.4
+
 TITLE_SIZE = 2.0
 STAGE_LABEL_SIZE = 1.2
 TITLE_WIDTH = 8.6
@@ -375,15 +393,25 @@ def title_lines(theme):
 
 
 def make_table(stage, theme, mats):
+    look = STAGE_LOOKS[stage]
+    mats = dict(mats)
+    for part in ("base", "felt", "rim"):
+        mats[part] = material("%s%d" % (part.capitalize(), stage), look[part])
+    emblem_scale = round(EMBLEM_UNITS / (EMBLEM_PIXELS / 100.0), 4)
     span = 2 * (HALF + DEPTH / 2) + 0.4
     inner = 2 * INNER
     wall_h = 8.0
     children = [
         box("Base", [0, -0.35, 0], [span, 0.5, span], mats["base"]),
         box("Felt", [0, -0.02, 0], [inner - 0.2, 0.04, inner - 0.2], mats["felt"]),
+        # The theme's emblem lies on the felt (a picture only: the dice roll over it as over the felt).
+        {"name": "Emblem", "transform": {"position": [0, 0.004, 0], "euler": [90, TITLE_YAW, 0],
+                                         "scale": [emblem_scale, emblem_scale, 1]},
+         "components": [{"type": "Engine::SpriteRenderer",
+                         "fields": {"sprite": {"asset": "Board/Emblem%d" % stage}, "sortingOrder": 0}}]},
         # The stage's title, large in the middle of the felt, reads the right way up from the camera.
-        text("Theme", toward_camera(-0.5), TITLE_YAW, "\n".join(title_lines(theme)), TITLE_SIZE, [1, 1, 1, 0.95]),
-        text("StageLabel", toward_camera(1.9), TITLE_YAW, "스테이지 %d" % stage, STAGE_LABEL_SIZE, [1, 1, 1, 0.85]),
+        text("Theme", toward_camera(-0.5), TITLE_YAW, "\n".join(title_lines(theme)), TITLE_SIZE, look["title"]),
+        text("StageLabel", toward_camera(1.9), TITLE_YAW, "스테이지 %d" % stage, STAGE_LABEL_SIZE, look["title"]),
     ]
     ground = {"name": "Ground", "transform": {"position": [0, -0.5, 0]},
               "components": [{"type": "Engine::BoxCollider", "fields": {"size": [span, 1.0, span]}},
@@ -411,6 +439,10 @@ def make_pictures():
     # Drawn by hand in tools/boards/svg, rasterised at their own size.
     for name in ("Line", "Glow", "Marker", "MeBadge"):
         FILES.raster(os.path.join(RES, "Board", name + ".png"), os.path.join(HERE, "svg", name + ".svg"))
+    for stage in STAGE_LOOKS:
+        name = "Emblem%d" % stage
+        FILES.raster(os.path.join(RES, "Board", name + ".png"), os.path.join(HERE, "svg", name + ".svg"),
+                     EMBLEM_PIXELS, EMBLEM_PIXELS)
 
 
 def make_small_templates(mats):
@@ -479,9 +511,6 @@ def main(argv):
     mats["chance"] = material("Chance", [1.0, 0.93, 0.55, 1])
     mats["tile"] = material("Tile", [0.98, 0.96, 0.9, 1])
     mats["building"] = material("Building", [1, 1, 1, 1])
-    mats["base"] = material("Base", [0.36, 0.25, 0.18, 1])
-    mats["felt"] = material("Felt", [0.13, 0.42, 0.3, 1])
-    mats["rim"] = material("Rim", [0.55, 0.4, 0.28, 1])
     mats["die"] = material("Die", [1, 1, 1, 1])
     mats["badge"] = material("Badge", [0.2, 0.2, 0.2, 1])
     for k, (_, color, _) in enumerate(PAWNS):
