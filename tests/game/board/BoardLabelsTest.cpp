@@ -10,6 +10,7 @@
 #include "framework/shell/KSceneManager.h"
 #include "game/board/FbBoardGame.h"
 #include "game/board/FbBoardNode.h"
+#include "game/board/FbPlayer.h"
 #include "game/core/FbNetDataCenter.h"
 #include "game/scenes/FbRoot.h"
 #include "game/scenes/FbScene_BoardGame.h"
@@ -21,6 +22,7 @@
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/math/Matrix4x4.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Runtime.h"
@@ -181,6 +183,7 @@ TEST_F(BoardLabelsTest, EverySquaresNameAndPriceReadsUprightAndLargeOnEveryStage
         ASSERT_EQ(camera->pixelWidth(), 1280);
         float smallestName = 1e9f, smallestPrice = 1e9f, nameInk = 1e9f, priceInk = 1e9f;
         int names = 0, prices = 0;
+        float lowestLabel = 1e9f;
         for (int index = 0; index < board->NodeCount(); ++index) {
             FbBoardNode* node = board->GetNode(index);
             ASSERT_NE(node, nullptr);
@@ -190,6 +193,7 @@ TEST_F(BoardLabelsTest, EverySquaresNameAndPriceReadsUprightAndLargeOnEveryStage
                 const std::string& kind = text->sceneObject()->name();
                 SCOPED_TRACE("square " + std::to_string(index) + " " + kind + " \"" + text->text + "\"");
                 const Projected label = Project(*text, *camera);
+                lowestLabel = std::min(lowestLabel, text->transform()->position().y);
                 // The right way up: reading to the right, its top towards the top of the screen.
                 EXPECT_GT(label.along.x, 0.9f * label.along.magnitude());
                 EXPECT_GT(label.up.y, 0.9f * label.up.magnitude());
@@ -214,6 +218,17 @@ TEST_F(BoardLabelsTest, EverySquaresNameAndPriceReadsUprightAndLargeOnEveryStage
                     EXPECT_GE(label.emHeight, kMinPricePixels);
                     // Digits stand the full height of the figures: a price's ink is a fair measure too.
                     EXPECT_GE(label.inkHeight, kMinPricePixels);
+                }
+            }
+        }
+        // The flat disc under each pawn lies below every label, so it never hides a name.
+        for (FbPlayer* pawn : board->Players()) {
+            for (auto* renderer : pawn->GetComponentsInChildren<Engine::SkinnedMeshRenderer>()) {
+                if (renderer->sceneObject()->name() == "Base") {
+                    // The cylinder mesh is two units high: its top is one scaled unit over its centre.
+                    const float top =
+                        renderer->transform()->position().y + renderer->transform()->lossyScale().y;
+                    EXPECT_LT(top, lowestLabel) << pawn->sceneObject()->name();
                 }
             }
         }

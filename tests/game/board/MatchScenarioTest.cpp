@@ -461,6 +461,12 @@ TEST_F(MatchScenarioTest, TheCurrentPawnStandsOutAndTheOthersStayInTheirColour) 
             Engine::SceneObject* mark = pawn->_me_mark.get();
             ASSERT_NE(mark, nullptr);
             EXPECT_EQ(mark->activeInHierarchy(), pawn->IsMyPlayer());
+            if (pawn->IsMyPlayer()) {
+                // Turned as the camera is, so its "나" reads upright whichever way the pawn faces.
+                const Engine::Transform* view = Engine::Camera::main()->transform();
+                EXPECT_GT(Engine::Vector3::Dot(mark->transform()->forward(), view->forward()), 0.999f);
+                EXPECT_GT(Engine::Vector3::Dot(mark->transform()->up(), view->up()), 0.999f);
+            }
             Engine::SceneObject* panel = panels->GetChild(pawn->Setting._playerID);
             for (auto* image : panel->GetComponentsInChildren<Engine::Image>(true)) {
                 if (image->sceneObject()->name() == "Finger") {
