@@ -71,6 +71,8 @@ PAWN_OFFSETS = [(-0.3, 0.3), (0.3, 0.3), (-0.3, -0.3), (0.3, -0.3)]
 # Pawns are drawn this much larger than their parts, so the camera's look from high above still shows
 # each one's shape and colour.
 PAWN_SCALE = 1.6
+# The light every surface gets while a board is played (the engine's default is 0.25).
+AMBIENT = [0.45, 0.45, 0.47, 1]
 # The pupil's "나" floats this high over its pawn's head, at this characterSize.
 ME_HEIGHT = 1.75
 ME_SIZE = 1.3
@@ -540,6 +542,10 @@ def main(argv):
                 "PlayerRoot": {"ref": "Players:Engine::Transform"}, "DiceManager": {"ref": "Dice:FbDiceManager"},
                 "Salary": stage["salary"], "_save_count": stage["saveCount"], "_save_money": stage["saveMoney"]}}}],
             "children": [make_table(n, stage["theme"], mats), {"name": "Nodes", "children": nodes},
+                         # Brighter light from every side while the board is played, so the pawns'
+                         # sides seen from high above show their colour.
+                         {"name": "Lighting", "components": [{"type": "FbAmbientLight",
+                                                              "fields": {"color": AMBIENT}}]},
                          {"name": "Players", "children": [make_pawn(k, m, mats)
                                                           for k, m in enumerate(stage["startMoney"])]},
                          dice]}
