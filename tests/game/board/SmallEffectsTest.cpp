@@ -41,7 +41,7 @@ TEST(SmallEffectsTest, TheMarkStretchesItsFirstChildSideways) {
 }
 
 // The board's light holds while its object is active and the light before it comes back after,
-// also when the board is destroyed.
+// also when the board is destroyed, in whatever order boards come and go.
 TEST(SmallEffectsTest, TheBoardsAmbientLightHoldsWhileItIsActiveAndIsGivenBack) {
     Engine::Runtime runtime;
     const Engine::Color before(0.1f, 0.2f, 0.3f, 1);
@@ -56,7 +56,15 @@ TEST(SmallEffectsTest, TheBoardsAmbientLightHoldsWhileItIsActiveAndIsGivenBack) 
     EXPECT_EQ(Engine::RenderSettings::ambientLight(), before);
     board->SetActive(true);
     EXPECT_EQ(Engine::RenderSettings::ambientLight(), light->color);
+    // A new board that wakes before the old one goes keeps its light when the old one goes.
+    Engine::SceneObject* next = Engine::SceneObject::Create("Next board");
+    auto* nextLight = next->AddComponent<FbAmbientLight>();
+    nextLight->SetEnabled(false);
+    nextLight->color = Engine::Color(0.4f, 0.6f, 0.4f, 1);
+    nextLight->SetEnabled(true);
     Engine::Object::DestroyImmediate(board);
+    EXPECT_EQ(Engine::RenderSettings::ambientLight(), nextLight->color);
+    Engine::Object::DestroyImmediate(next);
     EXPECT_EQ(Engine::RenderSettings::ambientLight(), before);
 }
 
