@@ -72,7 +72,25 @@ void FbPlayer::Awake() {
         _animator = model->GetComponentInChildren<Engine::Animator>(true);
     }
     for (Engine::SkinnedMeshRenderer* renderer : GetComponentsInChildren<Engine::SkinnedMeshRenderer>()) {
-        _origin_mats[renderer->sceneObject()->name()] = renderer->drawnMaterial();
+        Engine::Material* own = renderer->drawnMaterial();
+        const std::string& name = renderer->sceneObject()->name();
+        _origin_mats[name] = own;
+        if (own) {
+            std::unique_ptr<Engine::Material> waiting = own->Clone();
+            const Engine::Color& c = own->color;
+            waiting->color =
+                Engine::Color(c.r + (1 - c.r) * kWaitingLighten, c.g + (1 - c.g) * kWaitingLighten,
+                              c.b + (1 - c.b) * kWaitingLighten, c.a);
+            _waiting_mats[name] = std::move(waiting);
+        }
+    }
+    SetIsMyPlayer(_isMyPlayer);
+}
+
+void FbPlayer::SetIsMyPlayer(bool mine) {
+    _isMyPlayer = mine;
+    if (Engine::SceneObject* mark = _me_mark.get()) {
+        mark->SetActive(mine);
     }
 }
 
@@ -278,11 +296,14 @@ void FbPlayer::ChangeMat(bool origin) {
     FbBoardGame* board = Board();
     Engine::Material* alpha = board ? board->Content().alphaMat.get() : nullptr;
     for (Engine::SkinnedMeshRenderer* renderer : GetComponentsInChildren<Engine::SkinnedMeshRenderer>()) {
+        const std::string& name = renderer->sceneObject()->name();
         if (origin) {
-            auto found = _origin_mats.find(renderer->sceneObject()->name());
+            auto found = _origin_mats.find(name);
             if (found != _origin_mats.end()) {
                 renderer->SetMaterial(found->second.get());
             }
+        } else if (auto waiting = _waiting_mats.find(name); waiting != _waiting_mats.end()) {
+            renderer->SetMaterial(waiting->second.get());
         } else if (alpha) {
             renderer->SetMaterial(alpha);
         }

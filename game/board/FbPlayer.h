@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ public:
 
     /// Receives the "Jump" trigger on every hop.
     Engine::Ref<Engine::Animator> animator;
+    /// The "나" over the pupil's pawn, shown on that pawn alone, whoever's turn it is.
+    Engine::Ref<Engine::SceneObject> _me_mark;
     /// Cash in won; the template gives the start money.
     int _money = 0;
     /// Toll passes: each waives one rent.
@@ -70,7 +73,7 @@ public:
     bool IsBankrupt() const { return _bankrupt; }
     bool IsMoving() const { return _moving; }
     bool IsMyPlayer() const { return _isMyPlayer; }
-    void SetIsMyPlayer(bool mine) { _isMyPlayer = mine; }
+    void SetIsMyPlayer(bool mine);
     /// Villas, buildings and hotels built on the owned estates (what the house label shows).
     int HouseCount() const { return _houseCount; }
     /// Owned estates in order of purchase.
@@ -101,8 +104,12 @@ public:
     void GameOver();
     /// The face (or the sad face once out) full or faint, the finger only on the pawn's turn.
     void SetTurnUI(bool is_my_turn);
-    /// The pawn's own materials, or the root's translucent one.
+    /// The pawn's own materials, or lighter copies of them while it waits for its turn (still in
+    /// its own colour, so every pawn stays easy to find; the root's translucent material only for a
+    /// part that has no material of its own).
     void ChangeMat(bool origin);
+    /// How far the waiting look moves each colour towards white (0: unchanged, 1: white).
+    static constexpr float kWaitingLighten = 0.45f;
     /// A floating "+1,000" / "-1,000" rising from `parent`; `fontsize` -1 keeps the template's.
     void PlayTextEffect(Engine::Transform* parent, int value, int fontsize);
 
@@ -142,9 +149,12 @@ private:
     Engine::Ref<Engine::SceneObject> _prefab_money_effect;
     std::vector<Engine::Ref<FbBoardNode>> _capitals;
     std::map<std::string, Engine::Ref<Engine::Material>> _origin_mats;
+    /// The lighter copies of `_origin_mats`, owned here, by the same names.
+    std::map<std::string, std::unique_ptr<Engine::Material>> _waiting_mats;
 
-    BOOST_DESCRIBE_CLASS(FbPlayer, (FbBaseObject), (Setting, animator, _money, _hipath, _turn_lock, _salaly),
-                         (), (_nextNodeIndex, _bankrupt))
+    BOOST_DESCRIBE_CLASS(FbPlayer, (FbBaseObject),
+                         (Setting, animator, _me_mark, _money, _hipath, _turn_lock, _salaly), (),
+                         (_nextNodeIndex, _bankrupt))
 };
 
 }  // namespace Oskel::Pennyroad

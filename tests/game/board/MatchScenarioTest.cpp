@@ -2,6 +2,7 @@
 // small script: it presses the roll command whenever a roll is offered, declines every offer of
 // the game windows (closes them; a golden key is confirmed), and on travel taps one square of the
 // board through the pointer.
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -407,31 +408,83 @@ TEST_F(MatchScenarioTest, TheTravelPickTakesOnlyAFreshTapOnAnotherSquare) {
 }
 
 // At the head of a turn the current pawn shows its own look, its face in full and the finger; the
-// others are translucent with faint faces.
-TEST_F(MatchScenarioTest, TheCurrentPawnStandsOutAndTheOthersFade) {
+// others stay in their own colour, only lighter (opaque, clearly not white), with faint faces. The
+// pupil's pawn carries its "나" on every turn, its own and the computers'.
+TEST_F(MatchScenarioTest, TheCurrentPawnStandsOutAndTheOthersStayInTheirColour) {
     EnterMatch(1, 8);
     FbBoardGame* board = Board();
-    ASSERT_TRUE(PlayUntil([&] { return board->IsWaitingForRoll(); }));
     Engine::Material* alpha = FbRoot::Instance()->GameSetting.AlphaMat.get();
     ASSERT_NE(alpha, nullptr);
     Engine::SceneObject* panels = Scene()->Window_BoardGame()->BaseSetting._root_playerinfo.get();
-    for (int i = 0; i < board->PlayerCount(); ++i) {
-        SCOPED_TRACE(i);
-        FbPlayer* pawn = board->Players()[i];
-        const bool current = pawn == board->CurrentPlayer();
-        ASSERT_EQ(current, i == 0);
-        for (auto* renderer : pawn->GetComponentsInChildren<Engine::SkinnedMeshRenderer>()) {
-            EXPECT_EQ(renderer->drawnMaterial() == alpha, !current) << renderer->sceneObject()->name();
-        }
-        Engine::SceneObject* panel = panels->GetChild(pawn->Setting._playerID);
-        for (auto* image : panel->GetComponentsInChildren<Engine::Image>(true)) {
-            if (image->sceneObject()->name() == "Finger") {
-                EXPECT_EQ(image->sceneObject()->activeSelf(), current);
-            } else if (image->sceneObject()->name() == "Face") {
-                EXPECT_FLOAT_EQ(image->color.a, current ? 1.0f : 0.2f);
+    auto checkTurn = [&](FbPlayer* expectedCurrent) {
+        for (int i = 0; i < board->PlayerCount(); ++i) {
+            SCOPED_TRACE(i);
+            FbPlayer* pawn = board->Players()[i];
+            const bool current = pawn == board->CurrentPlayer();
+            ASSERT_EQ(current, pawn == expectedCurrent);
+            const Engine::Color own = pawn->Setting.PersonalColor;
+            int coloured = 0;
+            for (auto* renderer : pawn->GetComponentsInChildren<Engine::SkinnedMeshRenderer>()) {
+                const std::string& part = renderer->sceneObject()->name();
+                SCOPED_TRACE(part);
+                const Engine::Material* drawn = renderer->drawnMaterial();
+                ASSERT_NE(drawn, nullptr);
+                EXPECT_NE(drawn, alpha);
+                if (part != "Body" && part != "Head" && part != "Base") {
+                    continue;
+                }
+                ++coloured;
+                const Engine::Color c = drawn->color;
+                EXPECT_GE(c.a, 0.99f) << "a pawn is never see-through";
+                if (current) {
+                    EXPECT_EQ(c, own);
+                    continue;
+                }
+                const float ownChannels[3] = {own.r, own.g, own.b};
+                const float channels[3] = {c.r, c.g, c.b};
+                float lighter = 0, farthestFromWhite = 0;
+                for (int k = 0; k < 3; ++k) {
+                    EXPECT_GE(channels[k], ownChannels[k] - 1e-4f);
+                    lighter = std::max(lighter, channels[k] - ownChannels[k]);
+                    farthestFromWhite = std::max(farthestFromWhite, 1 - channels[k]);
+                    for (int j = 0; j < 3; ++j) {
+                        if (ownChannels[k] > ownChannels[j] + 0.05f) {
+                            EXPECT_GT(channels[k], channels[j])
+                                << "its own hue, channel " << k << " over " << j;
+                        }
+                    }
+                }
+                EXPECT_GT(lighter, 0.1f) << "a waiting pawn is lighter than the one whose turn it is";
+                EXPECT_GT(farthestFromWhite, 0.3f) << "and still far from a white ghost";
+            }
+            EXPECT_EQ(coloured, 3) << "body, head and disc";
+            Engine::SceneObject* mark = pawn->_me_mark.get();
+            ASSERT_NE(mark, nullptr);
+            EXPECT_EQ(mark->activeInHierarchy(), pawn->IsMyPlayer());
+            if (pawn->IsMyPlayer()) {
+                // Turned as the camera is, so its "나" reads upright whichever way the pawn faces.
+                const Engine::Transform* view = Engine::Camera::main()->transform();
+                EXPECT_GT(Engine::Vector3::Dot(mark->transform()->forward(), view->forward()), 0.999f);
+                EXPECT_GT(Engine::Vector3::Dot(mark->transform()->up(), view->up()), 0.999f);
+            }
+            Engine::SceneObject* panel = panels->GetChild(pawn->Setting._playerID);
+            for (auto* image : panel->GetComponentsInChildren<Engine::Image>(true)) {
+                if (image->sceneObject()->name() == "Finger") {
+                    EXPECT_EQ(image->sceneObject()->activeSelf(), current);
+                } else if (image->sceneObject()->name() == "Face") {
+                    EXPECT_FLOAT_EQ(image->color.a, current ? 1.0f : 0.2f);
+                }
             }
         }
-    }
+    };
+    ASSERT_TRUE(PlayUntil([&] { return board->IsWaitingForRoll(); }));
+    ASSERT_TRUE(board->Players()[0]->IsMyPlayer());
+    checkTurn(board->Players()[0]);
+    // A computer's turn: it rolls at once, so catch it while its pawn walks.
+    FbPlayer* computer = board->Players()[1];
+    ASSERT_TRUE(PlayUntil([&] { return board->CurrentPlayer() == computer; }));
+    host_.RunFrames(2);
+    checkTurn(computer);
 }
 
 // Going out: the game-over stamp and the sad face show, and the badge counts from the last place
