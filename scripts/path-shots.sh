@@ -29,7 +29,7 @@ LOBBY_GUIDE=""         # the game guide button
 
 # The roll button's middle (the match's heads-up window) and how long the opening lasts: its fades
 # and its hold (tools/opening/make_opening.py), with a second to spare.
-ROLL=640,630
+ROLL=1119,360
 OPENING_SHOWN_AFTER=1.2
 OPENING_OVER_AFTER=3.5
 # The match for the result: stage 6 with seed 16 is over in under ten minutes of game time (three

@@ -279,7 +279,8 @@ def hud():
                                     "fields": {"Label": ref("BtnSpeed/Label", "Engine::Text")}},
                                    binding("FbSpeedControl", "OnClick_Speed", "BtnSpeed")]
     dice_sprite = picture("UI/Common/Dice")
-    roll = button("BtnDice", rect((0.5, 0), (0.5, 0), (340, 100), (0, 40), (0.5, 0)), "주사위 굴리기", GREEN, W,
+    # On the right, between the two right-hand panels: it covers no square of the board.
+    roll = button("BtnDice", rect((1, 0.5), (1, 0.5), (290, 100), (-16, 0), (1, 0.5)), "주사위 굴리기", GREEN, W,
                   "OnClick_RollDice", 38, path_hint="BtnDice", active=False,
                   sprite=picture("UI/Common/ButtonPrimary"),
                   extra=[obj("Dice", rect((0, 0.5), (0, 0.5), (64, 64), (14, 0), (0, 0.5)),
