@@ -3,9 +3,10 @@
 # 1280 x 720), driven by real X11 mouse clicks (xdotool) and taken of the whole screen
 # (ImageMagick's import), independent of the game's own input and screenshot code:
 #   01-opening.png       the opening picture, fully faded in
-#   02-lobby.png         the lobby, once the opening has faded out
-#   03-login.png         the login panel, after the lobby's play button (not logged in)
-#   04-stage-select.png  the stage selection popup with its six stages
+#   02-login.png         the login panel over the lobby, once the opening has faded out
+#   03-lobby.png         the lobby's start page after a real login (a demo pupil of a stand-in
+#                        school server that the script runs on loopback)
+#   04-stage-select.png  the stage selection popup with its six stages, from the lobby page
 #   05-guide.png         the first page of the game guide
 #   06-match.png         stage 1 with a fixed seed, waiting for the pupil's roll
 #   07-match-roll.png    the same match just after a real click on the roll button, dice in the air
@@ -17,14 +18,14 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-# ---- The lobby's buttons (screen pixels of the 1280 x 720 window, x from the left, y from the top)
-# LOBBY: fill these in from the lobby's layout (resources/Prefabs/Lobby/, tools/lobby-windows/).
-# While one is empty, the steps that need it are reported as not taken.
-LOBBY_PLAY=""          # the play button: opens the login panel when the pupil is not logged in
-LOBBY_LOGIN_CLOSE=""   # what takes the login panel away again (its close or guest button)
-LOBBY_STAGE_SELECT=""  # the stage selection button
-LOBBY_POPUP_CLOSE=""   # the stage selection popup's close button
-LOBBY_GUIDE=""         # the game guide button
+# ---- The lobby's buttons (screen pixels of the 1280 x 720 window, x from the left, y from the top;
+# from the layouts of tools/lobby-windows/ and tools/school-windows/)
+LOGIN_ID=640,205          # the login panel's id field
+LOGIN_PASSWORD=590,295    # its password field
+LOGIN_BUTTON=505,510      # its login button
+LOBBY_PLAY=640,435        # the start page's play button, then the lobby page's stage selection
+LOBBY_POPUP_CLOSE=1163,57 # the stage selection popup's close button
+LOBBY_GUIDE=350,590       # the lobby page's game guide button
 # ----
 
 # The roll button's middle (the match's heads-up window) and how long the opening lasts: its fades
@@ -64,11 +65,31 @@ fi
 work=$(mktemp -d)
 game=""
 failed=0
+server=""
 cleanup() {
   [ -n "$game" ] && kill -TERM "$game" 2>/dev/null
+  [ -n "$server" ] && kill -TERM "$server" 2>/dev/null
+  wait 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# A stand-in school server on loopback with one demo pupil, for the login and the lobby's session.
+school=$(dirname "$(dirname "$program")")/school-server/school-server
+password=$(openssl rand -hex 12)
+url=""
+if [ -x "$school" ] &&
+  "$school" add-pupil --db "$work/school.db" --login demo --password "$password" \
+    --uuid 5c0b1a7e-de30-4000-8000-00000000d3e1 >/dev/null 2>&1; then
+  "$school" serve --db "$work/school.db" --port 0 >"$work/server.log" 2>&1 &
+  server=$!
+  for _ in $(seq 100); do
+    url=$(sed -n 's/^listening on //p' "$work/server.log")
+    [ -n "$url" ] && break
+    sleep 0.05
+  done
+fi
+[ -n "$url" ] || echo "path-shots: no stand-in school server ($school); the lobby's steps after the login fail"
 
 # Starts the game with "$@" (silent, fresh settings so the window has its default size), its log in
 # $work/NAME.log, and waits for its window to show.
@@ -105,34 +126,30 @@ shot() {
 
 click() { xdotool mousemove --sync "${1%,*}" "${1#*,}" click 1; }
 
-# A lobby step: clicks `where` (a LOBBY_ coordinate above), waits and takes `name`.
+# A lobby step: clicks `where`, waits and takes `name`.
 lobby_step() {
-  local name=$1 where=$2 variable=$3
-  if [ -z "$where" ]; then
-    echo "path-shots: $name not taken: set $variable in scripts/path-shots.sh (the lobby's button)"
-    failed=1
-    return 1
-  fi
-  click "$where"
+  click "$2"
   sleep 1
-  shot "$name"
+  shot "$1"
 }
 
-# The opening, then the lobby it leads to, and the lobby's pages.
-start_game lobby
+# The opening, then the lobby with its login panel, a real login, and the lobby's pages.
+start_game lobby ${url:+--school-server-url "$url"}
 sleep "$OPENING_SHOWN_AFTER"
 shot 01-opening
 sleep "$(awk -v a="$OPENING_OVER_AFTER" -v b="$OPENING_SHOWN_AFTER" 'BEGIN { print a - b }')"
-shot 02-lobby
-if lobby_step 03-login "$LOBBY_PLAY" LOBBY_PLAY && [ -n "$LOBBY_LOGIN_CLOSE" ]; then
-  click "$LOBBY_LOGIN_CLOSE"
-  sleep 0.5
-fi
-if lobby_step 04-stage-select "$LOBBY_STAGE_SELECT" LOBBY_STAGE_SELECT && [ -n "$LOBBY_POPUP_CLOSE" ]; then
-  click "$LOBBY_POPUP_CLOSE"
-  sleep 0.5
-fi
-lobby_step 05-guide "$LOBBY_GUIDE" LOBBY_GUIDE
+shot 02-login
+click "$LOGIN_ID"
+xdotool type --delay 30 demo
+click "$LOGIN_PASSWORD"
+xdotool type --delay 30 "$password"
+lobby_step 03-lobby "$LOGIN_BUTTON"
+click "$LOBBY_PLAY"  # the start page's play: the lobby page (no stage is preset)
+sleep 1
+lobby_step 04-stage-select "$LOBBY_PLAY"
+click "$LOBBY_POPUP_CLOSE"
+sleep 0.5
+lobby_step 05-guide "$LOBBY_GUIDE"
 stop_game
 
 # A match: stage 1 with a fixed seed, in which the pupil rolls first.
