@@ -70,12 +70,20 @@ void FbWindow_RealEstate::Open(eEstateWindowType type, bool sale) {
     FbWindowParts::Show(Setting._pay_root, false);
     FbWindowParts::Show(Setting._build_root, false);
     FbWindowParts::Show(Setting._complete_root, false);
+    FbWindowParts::Show(Setting._btn_close, type != eEstateWindowType::Pay);
     switch (type) {
-        case eEstateWindowType::Pay:
+        case eEstateWindowType::Pay: {
             FbWindowParts::Show(Setting._pay_root, true);
-            Write(Setting._pay_price, node->Rent(sale));
+            const int rent = node->Rent(sale);
+            Write(Setting._pay_price, rent);
             FbWindowParts::Show(Setting._btn_hipath, player->CheckHipath());
+            // Paying what one cannot afford pays nothing and closes the panel (the rule); the
+            // panel says so before the tap instead of closing without a word.
+            if (Engine::Text* note = Setting._pay_note.get()) {
+                note->text = player->CheckMoney(rent) ? kTollNote : kTollShortNote;
+            }
             break;
+        }
         case eEstateWindowType::Buy: {
             const int price = FbRules::Price(data.Buy, sale);
             FbWindowParts::Show(Setting._buy_root, true);
@@ -142,6 +150,9 @@ void FbWindow_RealEstate::OnClick_UseHipath() {
 }
 
 void FbWindow_RealEstate::OnClick_Close() {
+    if (_current_type == eEstateWindowType::Pay && IsOpend()) {
+        return;  // a toll is paid or waived, not closed away
+    }
     Close();
 }
 

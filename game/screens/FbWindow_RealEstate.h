@@ -47,11 +47,16 @@ public:
         Engine::Ref<Engine::Text> _build_pay_price;
         Engine::Ref<Engine::Button> _btn_build;
         Engine::Ref<Engine::SceneObject> _complete_root;
+        /// The panel's close button: hidden while a toll is asked, so a toll is paid or waived
+        /// with a pass, never closed away.
+        Engine::Ref<Engine::SceneObject> _btn_close;
+        /// The toll page's sentence: it says so when the pupil's money does not cover the toll.
+        Engine::Ref<Engine::Text> _pay_note;
         BOOST_DESCRIBE_CLASS(NSetting, (),
                              (_villa_icon, _building_icon, _hotel_icon, _name, _img, _buy_root, _buy_price,
                               _sale_price, _use_price, _btn_buy, _pay_root, _pay_price, _btn_hipath,
                               _build_root, _build_img, _build_price, _build_pay_price, _btn_build,
-                              _complete_root),
+                              _complete_root, _btn_close, _pay_note),
                              (), ())
     };
     struct NPopup {
@@ -62,11 +67,16 @@ public:
 
     /// Fills and shows the panel when the current player stands on a real estate square.
     void Open(eEstateWindowType type, bool sale);
+    /// The toll page's sentences: the usual one, and the one shown when the money is short.
+    static constexpr const char* kTollNote = "다른 사람의 땅이에요. 통행료를 내야 해요.";
+    static constexpr const char* kTollShortNote = "돈이 모자라서 통행료를 낼 수 없어요";
+
     /// The panel's confirm button, whatever it offers: pay, build or buy.
     void OnClick_Buy();
     /// Spends one toll pass instead of paying the rent.
     void OnClick_UseHipath();
-    /// Closes without buying, building or paying.
+    /// Closes without buying or building; while a toll is asked it does nothing (the toll page
+    /// has no close button: the pupil pays or uses a toll pass).
     void OnClick_Close();
     /// Hides the window and stops what it runs; used when the board goes away.
     void Close();

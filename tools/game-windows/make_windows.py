@@ -383,7 +383,8 @@ def real_estate():
                "_build_img": ref(P + "BuildRoot/BuildImg", "Engine::Image"),
                "_build_price": ref(P + "BuildRoot/BuildPriceRow/BuildPrice", "Engine::Text"),
                "_build_pay_price": ref(P + "BuildRoot/BuildPayPriceRow/BuildPayPrice", "Engine::Text"),
-               "_btn_build": ref(P + "BuildRoot/BtnBuild", "Engine::Button"), "_complete_root": ref(P + "CompleteRoot")}
+               "_btn_build": ref(P + "BuildRoot/BtnBuild", "Engine::Button"), "_complete_root": ref(P + "CompleteRoot"),
+               "_btn_close": ref("Panel/BtnClose"), "_pay_note": ref(P + "PayRoot/Note", "Engine::Text")}
     setting.update({k: v for k, v in icons.items() if v})
     return panel_window("FbWindow_RealEstate", W, (1000, 480), "땅", body, {"Setting": setting})
 

@@ -129,6 +129,55 @@ TEST_F(PupilWindowsScenarioTest, RentIsPaidToTheOwnerInFullAfterAWrongAnswerAndH
     }
 }
 
+// The toll page cannot be closed away: its panel shows no close button (the buy and build pages
+// do), and a pupil whose money does not cover the toll is told so before the pay tap, which pays
+// nothing and closes the panel.
+TEST_F(PupilWindowsScenarioTest, TheTollIsPaidOrWaivedNeverClosedAway) {
+    struct Case {
+        int money;
+        bool affordable;
+    };
+    const int square = 7;
+    FbPlayer* owner = Cpu(3);
+    Own(owner, square, 2);
+    const int rent = EstateNode(square)->Rent(false);
+    for (const Case& test : std::vector<Case>{{1000000, true}, {rent - 1, false}}) {
+        SCOPED_TRACE(test.money);
+        MakeCurrent(Pupil());
+        MoveTo(Pupil(), square);
+        AskAbout(square, true);
+        Pupil()->_money = test.money;
+        const int ownerBefore = owner->CurrentMoney();
+        EstateNode(square)->PlayAction(Pupil());
+        Answer(true, 2);  // X is wrong: the whole toll
+        Dismiss();
+        ASSERT_TRUE(Estate()->IsOpend());
+        ASSERT_EQ(Estate()->CurrentType(), eEstateWindowType::Pay);
+        EXPECT_FALSE(Estate()->Setting._btn_close->activeInHierarchy()) << "no close button on the toll page";
+        EXPECT_EQ(Button(Estate()->sceneObject(), "OnClick_Close"), nullptr) << "nothing shown closes it";
+        Estate()->OnClick_Close();  // nor does the handler, from anywhere
+        ASSERT_TRUE(Estate()->IsOpend());
+        EXPECT_EQ(Estate()->Setting._pay_note->text,
+                  test.affordable ? FbWindow_RealEstate::kTollNote : FbWindow_RealEstate::kTollShortNote);
+        TapButton(Estate()->Setting._pay_root.get(), "OnClick_Buy");
+        EXPECT_FALSE(Estate()->IsOpend());
+        EXPECT_EQ(Pupil()->CurrentMoney(), test.affordable ? test.money - rent : test.money);
+        EXPECT_EQ(owner->CurrentMoney(), ownerBefore + (test.affordable ? rent : 0));
+    }
+    // The next page that may be closed has its close button again.
+    Pupil()->_money = 1000000;
+    MakeCurrent(Pupil());
+    MoveTo(Pupil(), 1);
+    AskAbout(1, true);
+    EstateNode(1)->PlayAction(Pupil());
+    Answer(true, 1);
+    Dismiss();
+    ASSERT_EQ(Estate()->CurrentType(), eEstateWindowType::Buy);
+    EXPECT_TRUE(Estate()->Setting._btn_close->activeInHierarchy());
+    Tap(Estate()->Setting._btn_close.get());
+    EXPECT_FALSE(Estate()->IsOpend());
+}
+
 TEST_F(PupilWindowsScenarioTest, ATollPassWaivesTheRent) {
     const int square = 5;
     Own(Cpu(2), square, 0);
