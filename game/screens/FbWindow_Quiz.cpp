@@ -42,6 +42,18 @@ bool FbWindow_Quiz::IsRight(const std::string& answer, int k) {
     return answer.find(std::to_string(k)) != std::string::npos;
 }
 
+std::string FbWindow_Quiz::AnswerText(const FbDataInfo_Quiz& quiz) {
+    const std::array<const std::string*, 4> options{&quiz.Option1, &quiz.Option2, &quiz.Option3,
+                                                    &quiz.Option4};
+    std::string words;
+    for (std::size_t k = 0; k < options.size(); ++k) {
+        if (!options[k]->empty() && IsRight(quiz.Answer, static_cast<int>(k) + 1)) {
+            words += (words.empty() ? "" : ", ") + RemoveQuotes(*options[k]);
+        }
+    }
+    return "정답: " + words;
+}
+
 void FbWindow_Quiz::Init(const Engine::TextAsset* table) {
     _database_quiz.clear();
     if (!table) {
@@ -84,6 +96,7 @@ void FbWindow_Quiz::Open(const std::string& city_name, eEstateWindowType type) {
     const FbDataInfo_Quiz& quiz = _database_quiz[static_cast<std::size_t>(_current)];
     FbWindowParts::Write(Setting._quiz, MarkCity(quiz.Quiz, quiz.City));
     FbWindowParts::Write(Popup._comment, RemoveQuotes(quiz.Comment));
+    FbWindowParts::Write(Popup._answer, AnswerText(quiz));
 
     if (quiz.Option3.empty() && quiz.Option4.empty()) {
         FbWindowParts::Show(Setting._ox_root, true);

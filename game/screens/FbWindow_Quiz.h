@@ -44,7 +44,10 @@ public:
         Engine::Ref<Engine::SceneObject> _correct;
         Engine::Ref<Engine::SceneObject> _wrong;
         Engine::Ref<Engine::Text> _comment;
-        BOOST_DESCRIBE_CLASS(NPopup, (), (_quiz_root, _comment_root, _correct, _wrong, _comment), (), ())
+        /// The right answer in words above the explanation ("정답: 신라"), so a wrong guess learns it.
+        Engine::Ref<Engine::Text> _answer;
+        BOOST_DESCRIBE_CLASS(NPopup, (), (_quiz_root, _comment_root, _correct, _wrong, _comment, _answer), (),
+                             ())
     };
     NSetting Setting;
     NPopup Popup;
@@ -52,6 +55,8 @@ public:
     /// Reads the quiz table (the scene hands over the first quiz table of the root's settings);
     /// none leaves the window without questions, and says so.
     void Init(const Engine::TextAsset* table);
+    /// "정답: " and the right options' words, in order, joined by ", ".
+    static std::string AnswerText(const FbDataInfo_Quiz& quiz);
     /// Uses `questions` as the quiz table instead (tests, tools).
     void SetQuestions(std::vector<FbDataInfo_Quiz> questions) { _database_quiz = std::move(questions); }
     const std::vector<FbDataInfo_Quiz>& Questions() const { return _database_quiz; }

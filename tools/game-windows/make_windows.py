@@ -439,7 +439,10 @@ def quiz():
         mark("Wrong", "오답", RED, picture("UI/Quiz/Wrong")),
         obj("CommentTitle", rect((0, 1), (1, 1), (-340, 50), (160, -10), (0.5, 1)),
             [text("이렇게 알아 두세요", 28, HEADER, "MiddleLeft", True)]),
-        obj("Comment", rect((0, 0), (1, 1), (-360, -80), (170, -30)), [text("", 28, INK, "UpperLeft")]),
+        # The right answer in words, so a pupil who guessed wrong learns it.
+        obj("Answer", rect((0, 1), (1, 1), (-340, 44), (160, -60), (0.5, 1)),
+            [text("정답: ", 28, GREEN, "MiddleLeft", True)]),
+        obj("Comment", rect((0, 0), (1, 1), (-360, -124), (170, -52)), [text("", 28, INK, "UpperLeft")]),
     ], active=False)
     setting = {"_quiz": ref(Q + "Question", "Engine::Text"),
                "_options": [ref(Q + "OptionRoot/Option%d/Label" % (k + 1), "Engine::Text") for k in range(4)],
@@ -449,7 +452,8 @@ def quiz():
                "_btn_ox": [ref(Q + "OXRoot/BtnO", "Engine::Button"), ref(Q + "OXRoot/BtnX", "Engine::Button")]}
     popup = {"_quiz_root": ref("Panel/QuizRoot"), "_comment_root": ref("Panel/CommentRoot"),
              "_correct": ref("Panel/CommentRoot/Correct"), "_wrong": ref("Panel/CommentRoot/Wrong"),
-             "_comment": ref("Panel/CommentRoot/Comment", "Engine::Text")}
+             "_comment": ref("Panel/CommentRoot/Comment", "Engine::Text"),
+             "_answer": ref("Panel/CommentRoot/Answer", "Engine::Text")}
     return panel_window("FbWindow_Quiz", W, (980, 540), "퀴즈", [quiz_root, comment_root],
                         {"Setting": setting, "Popup": popup})
 

@@ -75,6 +75,7 @@ TEST_F(PupilWindowsScenarioTest, RightAnswerThenBuyingAtHalfPrice) {
     EXPECT_TRUE(Quiz()->Popup._comment_root->activeSelf());
     EXPECT_TRUE(Quiz()->Popup._correct->activeSelf());
     EXPECT_EQ(Quiz()->Popup._comment->text, "해설입니다");
+    EXPECT_EQ(Quiz()->Popup._answer->text, "정답: O");
     EXPECT_EQ(Game()->_correct_count, 1);
     host.RunFrames(30);  // the explanation stays until the pupil taps on
     EXPECT_TRUE(Quiz()->IsOpend());
@@ -117,6 +118,7 @@ TEST_F(PupilWindowsScenarioTest, RentIsPaidToTheOwnerInFullAfterAWrongAnswerAndH
         Answer(false, test.choice);
         EXPECT_EQ(Quiz()->Popup._correct->activeSelf(), test.halved);
         EXPECT_EQ(Quiz()->Popup._wrong->activeSelf(), !test.halved);
+        EXPECT_EQ(Quiz()->Popup._answer->text, "정답: 둘, 넷") << "the right answer in words, right or wrong";
         Dismiss();
         ASSERT_TRUE(Estate()->IsOpend());
         EXPECT_EQ(Estate()->CurrentType(), eEstateWindowType::Pay);
