@@ -19,7 +19,7 @@ void LogRequestFailure(const std::string& method, const char* what) {
 
 }  // namespace
 
-KWebListener::KWebListener() = default;
+KWebListener::KWebListener(Engine::HttpListenerOptions options) : _options(std::move(options)) {}
 
 KWebListener::~KWebListener() {
     Stop();
@@ -28,7 +28,7 @@ KWebListener::~KWebListener() {
 bool KWebListener::StartHttpListener(int port) {
     if (IsListening())
         return true;
-    auto listener = std::make_unique<Engine::HttpListener>();
+    auto listener = std::make_unique<Engine::HttpListener>(_options);
     try {
         listener->AddPrefix("http://*:" + std::to_string(port) + "/");
     } catch (const std::invalid_argument& error) {

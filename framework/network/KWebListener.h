@@ -29,7 +29,9 @@ public:
         std::string Name;
     };
 
-    KWebListener();
+    /// `options` are the engine listener's limits (sizes, timeouts, connections); its defaults
+    /// unless given.
+    explicit KWebListener(Engine::HttpListenerOptions options = {});
     virtual ~KWebListener();
     KWebListener(const KWebListener&) = delete;
     KWebListener& operator=(const KWebListener&) = delete;
@@ -66,6 +68,7 @@ private:
     static void Answer(Engine::HttpListenerContext& ctx, int code);
     void Finished();
 
+    Engine::HttpListenerOptions _options;
     std::unique_ptr<Engine::HttpListener> _http_listener;
     std::shared_ptr<InFlight> _in_flight = std::make_shared<InFlight>();
 };
