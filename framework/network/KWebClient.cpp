@@ -56,7 +56,7 @@ struct Shared {
             // never read half-written.
             client.SetCaFile(caFile);
             client.SetMaxResponseContentBufferSize(maxBodyBytes);
-            return client.SendAsync(std::move(message), Engine::HttpCompletionOption::ResponseHeadersRead);
+            return client.SendAsync(std::move(message), Engine::HttpCompletionOption::ResponseContentRead);
         }
     }
 };
@@ -66,8 +66,12 @@ void LogText(const std::string& text) {
     KLogger::Write("{0}", {text});
 }
 
+/// One attempt of a base request. The whole body is read with the answer (as one transfer, without
+/// a second completion for the body), so an answer whose body failed, cut short or past the cap,
+/// is a DataProcessing error here: the base requests log it like any failure, while the body
+/// readers (`for_reader`) let it fail their task, as an error while reading the body does.
 Task<MaybeResponse> BaseRequest(std::string_view name, std::string method, std::string url,
-                                std::optional<HttpContent> content) {
+                                std::optional<HttpContent> content, bool for_reader = false) {
     const std::string operation(name);
     const std::string sent_url = url;
     try {
@@ -75,6 +79,11 @@ Task<MaybeResponse> BaseRequest(std::string_view name, std::string method, std::
             co_await Shared::Get().Send(std::move(method), std::move(url), std::move(content));
         if (response.IsSuccessStatusCode())
             co_return response;
+    } catch (const Engine::HttpRequestError& error) {
+        if (for_reader && error.kind() == Engine::HttpErrorKind::DataProcessing)
+            throw Engine::HttpRequestError(error.kind(), Detail::WithoutQuery(error.what(), sent_url),
+                                           error.statusCode());
+        LogText(Detail::WithoutQuery(error.what(), sent_url));
     } catch (const std::exception& error) {
         LogText(Detail::WithoutQuery(error.what(), sent_url));
     }
@@ -183,40 +192,40 @@ Task<MaybeResponse> KWebClient::PatchAsync(std::string, HttpContent) {
 }
 
 Task<std::string> KWebClient::PostStringAsync(std::string url, HttpContent content) {
-    return ReadString(PostAsync(std::move(url), std::move(content)));
+    return ReadString(BaseRequest("PostAsync", "POST", std::move(url), std::move(content), true));
 }
 Task<std::shared_ptr<std::istream>> KWebClient::PostStreamAsync(std::string url, HttpContent content) {
-    return ReadStream(PostAsync(std::move(url), std::move(content)));
+    return ReadStream(BaseRequest("PostAsync", "POST", std::move(url), std::move(content), true));
 }
 Task<std::optional<KWebClient::Bytes>> KWebClient::PostBinaryAsync(std::string url, HttpContent content) {
-    return ReadBytes(PostAsync(std::move(url), std::move(content)));
+    return ReadBytes(BaseRequest("PostAsync", "POST", std::move(url), std::move(content), true));
 }
 Task<std::string> KWebClient::GetStringAsync(std::string url) {
-    return ReadString(GetAsync(std::move(url)));
+    return ReadString(BaseRequest("GetAsync", "GET", std::move(url), std::nullopt, true));
 }
 Task<std::shared_ptr<std::istream>> KWebClient::GetStreamAsync(std::string url) {
-    return ReadStream(GetAsync(std::move(url)));
+    return ReadStream(BaseRequest("GetAsync", "GET", std::move(url), std::nullopt, true));
 }
 Task<std::optional<KWebClient::Bytes>> KWebClient::GetByteArrayAsync(std::string url) {
-    return ReadBytes(GetAsync(std::move(url)));
+    return ReadBytes(BaseRequest("GetAsync", "GET", std::move(url), std::nullopt, true));
 }
 Task<std::string> KWebClient::PutStringAsync(std::string url, HttpContent content) {
-    return ReadString(PutAsync(std::move(url), std::move(content)));
+    return ReadString(BaseRequest("PutAsync", "PUT", std::move(url), std::move(content), true));
 }
 Task<std::shared_ptr<std::istream>> KWebClient::PutStreamAsync(std::string url, HttpContent content) {
-    return ReadStream(PutAsync(std::move(url), std::move(content)));
+    return ReadStream(BaseRequest("PutAsync", "PUT", std::move(url), std::move(content), true));
 }
 Task<std::optional<KWebClient::Bytes>> KWebClient::PutByteArrayAsync(std::string url, HttpContent content) {
-    return ReadBytes(PutAsync(std::move(url), std::move(content)));
+    return ReadBytes(BaseRequest("PutAsync", "PUT", std::move(url), std::move(content), true));
 }
 Task<std::string> KWebClient::DeleteStringAsync(std::string url) {
-    return ReadString(DeleteAsync(std::move(url)));
+    return ReadString(BaseRequest("DeleteAsync", "DELETE", std::move(url), std::nullopt, true));
 }
 Task<std::shared_ptr<std::istream>> KWebClient::DeleteStreamAsync(std::string url) {
-    return ReadStream(DeleteAsync(std::move(url)));
+    return ReadStream(BaseRequest("DeleteAsync", "DELETE", std::move(url), std::nullopt, true));
 }
 Task<std::optional<KWebClient::Bytes>> KWebClient::DeleteByteArrayAsync(std::string url) {
-    return ReadBytes(DeleteAsync(std::move(url)));
+    return ReadBytes(BaseRequest("DeleteAsync", "DELETE", std::move(url), std::nullopt, true));
 }
 
 // A PATCH is never sent: these give the none results after the frame PatchAsync waits.

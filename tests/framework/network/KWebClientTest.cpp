@@ -220,6 +220,9 @@ TEST_F(KWebClientTest, BodiesOverTheCapFailTheReaderAndTheLongPoll) {
             EXPECT_NE(std::string(error.what()).find("1000"), std::string::npos) << error.what();
         }
     }
+    // The base request itself never raises: it logs and yields none.
+    EXPECT_FALSE(Result(KWebClient::GetAsync(Url("/big/5000"))).has_value());
+    EXPECT_EQ(Count("GetAsync : Retry..?"), 1);
 }
 
 TEST_F(KWebClientTest, LongPollGivesTheBodyWhateverTheStatusWithoutTheDefaultHeaders) {
