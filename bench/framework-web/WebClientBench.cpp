@@ -11,6 +11,7 @@
 
 #include <curl/curl.h>
 
+#include "bench/platform/BlockingCurlGet.h"
 #include "framework/events/KScheduler.h"
 #include "framework/network/KWebClient.h"
 #include "framework/network/KWebListener.h"
@@ -55,25 +56,11 @@ void KWebClient_GetString(benchmark::State& state) {
 }
 BENCHMARK(KWebClient_GetString)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-std::size_t Discard(char*, std::size_t size, std::size_t count, void*) {
-    return size * count;
-}
-
 void KWebClient_GetString_Reference(benchmark::State& state) {
     auto listener = StartOkListener();
     if (!listener)
         return state.SkipWithError("the listener did not start");
-    const std::string url = "http://127.0.0.1:" + std::to_string(listener->Port()) + "/";
-    CURL* easy = curl_easy_init();
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Discard);
-    for (auto _ : state) {
-        if (curl_easy_perform(easy) != CURLE_OK) {
-            state.SkipWithError("a request failed");
-            break;
-        }
-    }
-    curl_easy_cleanup(easy);
+    BenchReference::BlockingCurlGets(state, "http://127.0.0.1:" + std::to_string(listener->Port()) + "/");
 }
 BENCHMARK(KWebClient_GetString_Reference)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
