@@ -233,7 +233,7 @@ std::string SendAndCheck(int port, const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     SendAndCheck(g_listener->Port(), data, size);
     const std::string answers = SendAndCheck(g_webListener->Port(), data, size);
-    // Every answer of the web listener carries the name of its status as its whole body.
+    // The web listener answers with statuses of 100-599, its handlers' answers with the status's name.
     for (std::size_t at = answers.find("HTTP/1."); at != std::string::npos;
          at = answers.find("HTTP/1.", at + 1)) {
         if (at + 12 > answers.size())
@@ -243,13 +243,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail("the web listener answered a status outside 100-599", answers);
         const std::size_t headEnd = answers.find("\r\n\r\n", at);
         const std::string name = Engine::HttpStatusCode::Name(status);
-        // Answers the listener writes itself to bad requests have bodies of their own, and the
-        // answer to a HEAD has none: the handler's other answers carry the status's name.
-        const bool ownAnswer = status == 400 || status == 408 || status == 413 || status == 431 ||
-                               status == 503 || status == 505;
+        // Answers the engine's listener writes itself (to bad requests, or a target under no
+        // prefix) carry the reason phrase, and the answer to a HEAD has no body: every other
+        // answer is the handler's and carries the status's name.
+        const std::string reason(Engine::HttpStatusCode::ReasonPhrase(status));
         const std::string rest = headEnd == std::string::npos ? std::string() : answers.substr(headEnd + 4);
         const bool noBody = rest.empty() || rest.rfind("HTTP/1.", 0) == 0;
-        if (!ownAnswer && !noBody && rest.compare(0, name.size(), name) != 0)
+        if (!noBody && rest.compare(0, name.size(), name) != 0 && rest.compare(0, reason.size(), reason) != 0)
             Fail("a web listener answer's body is not its status's name", answers);
     }
     return 0;
