@@ -264,6 +264,7 @@ public:
             WebTest::StartListener([this](const std::shared_ptr<Engine::HttpListenerContext>& context) {
                 std::lock_guard lock(mutex_);
                 sizes_.push_back(context->Request().Body().size());
+                last_ = context->Request().Body();
                 types_.push_back(context->Request().Headers().Get("Content_Type").value_or(""));
                 const int status = statuses_[std::min(sizes_.size(), statuses_.size()) - 1];
                 context->Response().SetStatusCode(status);
@@ -281,12 +282,17 @@ public:
         std::lock_guard lock(mutex_);
         return types_;
     }
+    std::string LastBody() const {
+        std::lock_guard lock(mutex_);
+        return last_;
+    }
 
 private:
     std::vector<int> statuses_;
     mutable std::mutex mutex_;
     std::vector<std::size_t> sizes_;
     std::vector<std::string> types_;
+    std::string last_;
     std::unique_ptr<Engine::HttpListener> listener_;
 };
 
@@ -300,6 +306,7 @@ TEST_F(KWebClientTest, UploadWritesWholeMebibytesThenTheRest) {
         data[i] = static_cast<std::uint8_t>(i * 7);
     EXPECT_TRUE(Result(KWebClient::BinaryUpload(server.Url(), "image/png", data)));
     EXPECT_EQ(server.Sizes(), std::vector<std::size_t>{2500000});
+    EXPECT_TRUE(server.LastBody() == std::string(data.begin(), data.end())) << "every byte, in order";
     EXPECT_EQ(server.Types(), std::vector<std::string>{"image/png"});
     EXPECT_EQ(Count("BinaryUpload Try"), 1);
     EXPECT_EQ(Count("BinaryUpload Complate"), 1);
