@@ -1,10 +1,7 @@
 #include "framework/network/KWebClient.h"
 
-#include <algorithm>
-#include <atomic>
 #include <exception>
 #include <mutex>
-#include <sstream>
 #include <string_view>
 #include <utility>
 
