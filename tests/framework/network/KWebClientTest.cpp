@@ -71,6 +71,10 @@ std::string Text(const std::optional<KWebClient::Bytes>& bytes) {
 }
 
 TEST_F(KWebClientTest, ReadersGiveTheBodyOnTheMainThreadOnlyAfterASuccess) {
+    // curl's one-time global set-up (OpenSSL's with it) runs on the thread of the first request;
+    // on a pool thread OpenSSL's thread-local error state is reported as a leak at exit. The first
+    // request goes from the main thread, as the game's do.
+    EXPECT_EQ(Result(KWebClient::GetStringAsync(Url("/big/1"))), "b");
     const std::string refused = "http://127.0.0.1:" + std::to_string(WebTest::ClosedPort()) + "/x";
     struct Case {
         const char* name;
