@@ -1,6 +1,8 @@
 // Whatever a client sends, the listener answers with HTTP or closes the connection, and what the
 // handler sees of a request it accepted is consistent. The input is sent as it is to a listener
-// on loopback, then the sending side is shut; the answers are read until the listener closes.
+// on loopback, then the sending side is shut; the answers are read until the listener closes. The
+// same bytes then go to the framework's KWebListener, whose handlers pick a status from the path
+// (odd ones and throws included): its answers too must be HTTP, their body the status's name.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -20,12 +23,46 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include "framework/network/KWebListener.h"
 #include "platform/log/LogConsole.h"
+#include "platform/tasks/ThreadPool.h"
 #include "platform/web/HttpListener.h"
+#include "platform/web/HttpStatusCode.h"
 
 namespace {
 
 Engine::HttpListener* g_listener = nullptr;
+
+/// A status from the path's last character, so the fuzzer reaches every kind of answer: in range,
+/// out of range (500) and a throwing handler (500).
+int StatusOf(const std::string& path) {
+    const char last = path.empty() ? '/' : path.back();
+    switch (last % 5) {
+        case 0:
+            return 200;
+        case 1:
+            return 404;
+        case 2:
+            return 0;
+        case 3:
+            throw std::runtime_error("handler fault {" + path + "}");
+        default:
+            return 1000;
+    }
+}
+
+class FuzzWebListener : public Oskel::Network::KWebListener {
+public:
+    using KWebListener::KWebListener;
+    ~FuzzWebListener() override { Stop(); }
+    int ReadDataGet(Engine::HttpListenerContext& ctx) override { return StatusOf(ctx.Request().Path()); }
+    Engine::Task<int> ReadDataPost(std::shared_ptr<Engine::HttpListenerContext> ctx) override {
+        const std::string path = ctx->Request().Path();
+        return Engine::ThreadPool::Shared().Run([path] { return StatusOf(path); });
+    }
+};
+
+FuzzWebListener* g_webListener = nullptr;
 
 [[noreturn]] void Fail(const char* what, std::string_view detail) {
     std::fprintf(stderr, "ListenerRequestFuzz: %s\n%.*s\n", what, static_cast<int>(detail.size()),
@@ -95,6 +132,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     options.maxBodyBytes = 4096;
     options.readTimeout = std::chrono::milliseconds(2000);
     options.writeTimeout = std::chrono::milliseconds(2000);
+    g_webListener = new FuzzWebListener(options);
+    if (!g_webListener->StartHttpListener(0)) {
+        std::fprintf(stderr, "ListenerRequestFuzz: the web listener did not start\n");
+        std::exit(1);
+    }
     g_listener = new Engine::HttpListener(options);
     g_listener->AddPrefix("http://127.0.0.1:0/");
     g_listener->SetHandler(&Handle);
@@ -105,7 +147,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+/// Sends `data` to `port`, shuts the sending side and checks what comes back; the answers.
+std::string SendAndCheck(int port, const std::uint8_t* data, std::size_t size) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) {
         Fail("no socket", "");
@@ -121,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(g_listener->Port()));
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
     if (!Connect(fd, address)) {
         const std::string reason = std::strerror(errno);
         std::size_t open = 0;
@@ -179,6 +224,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (head.find("\r\n\r\n") == std::string_view::npos) {
             Fail("the answer's head does not end", answers);
         }
+    }
+    return answers;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    SendAndCheck(g_listener->Port(), data, size);
+    const std::string answers = SendAndCheck(g_webListener->Port(), data, size);
+    // The web listener answers with statuses of 100-599, its handlers' answers with the status's name.
+    for (std::size_t at = answers.find("HTTP/1."); at != std::string::npos;
+         at = answers.find("HTTP/1.", at + 1)) {
+        if (at + 12 > answers.size())
+            break;
+        const int status = std::atoi(answers.substr(at + 9, 3).c_str());
+        if (status < 100 || status > 599)
+            Fail("the web listener answered a status outside 100-599", answers);
+        const std::size_t headEnd = answers.find("\r\n\r\n", at);
+        const std::string name = Engine::HttpStatusCode::Name(status);
+        // Answers the engine's listener writes itself (to bad requests, or a target under no
+        // prefix) carry the reason phrase, and the answer to a HEAD has no body: every other
+        // answer is the handler's and carries the status's name.
+        const std::string reason(Engine::HttpStatusCode::ReasonPhrase(status));
+        const std::string rest = headEnd == std::string::npos ? std::string() : answers.substr(headEnd + 4);
+        const bool noBody = rest.empty() || rest.rfind("HTTP/1.", 0) == 0;
+        if (!noBody && rest.compare(0, name.size(), name) != 0 && rest.compare(0, reason.size(), reason) != 0)
+            Fail("a web listener answer's body is not its status's name", answers);
     }
     return 0;
 }

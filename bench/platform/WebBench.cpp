@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "BlockingCurlGet.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/log/LogConsole.h"
 #include "platform/scene/Runtime.h"
@@ -79,25 +80,11 @@ void WebRequest_Get(benchmark::State& state) {
 }
 BENCHMARK(WebRequest_Get)->Unit(benchmark::kMicrosecond);
 
-std::size_t Discard(char*, std::size_t size, std::size_t count, void*) {
-    return size * count;
-}
-
 void WebRequest_Get_Reference(benchmark::State& state) {
     auto listener = StartOkListener();
     if (!listener)
         return state.SkipWithError("the listener did not start");
-    const std::string url = "http://127.0.0.1:" + std::to_string(listener->Port()) + "/";
-    CURL* easy = curl_easy_init();
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Discard);
-    for (auto _ : state) {
-        if (curl_easy_perform(easy) != CURLE_OK) {
-            state.SkipWithError("a request failed");
-            break;
-        }
-    }
-    curl_easy_cleanup(easy);
+    BenchReference::BlockingCurlGets(state, "http://127.0.0.1:" + std::to_string(listener->Port()) + "/");
 }
 BENCHMARK(WebRequest_Get_Reference)->Unit(benchmark::kMicrosecond);
 

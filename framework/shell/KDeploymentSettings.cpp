@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "framework/network/KWebClient.h"
 #include "framework/shell/KEngineBase.h"
 #include "platform/core/Settings.h"
 #include "platform/log/LogConsole.h"
@@ -39,6 +40,9 @@ void KDeploymentSettings::Define() {
                       "Frames a second a window draws at most (0: the display's refresh, 60 when it does not "
                       "say)",
                       "0", false});
+    Settings::Define({kWebMaxResponseBytes, "PENNYROAD_WEB_MAX_RESPONSE_BYTES", "web-max-response-bytes",
+                      "Most bytes the body of a web API answer may hold (0: no cap)",
+                      std::to_string(Network::KWebClient::kDefaultMaxResponseBytes), false});
 }
 
 int KDeploymentSettings::FrameRate() {
@@ -58,8 +62,26 @@ int KDeploymentSettings::FrameRate() {
     return value;
 }
 
+std::size_t KDeploymentSettings::WebMaxResponseBytes() {
+    const std::string text = Engine::Settings::Get(kWebMaxResponseBytes);
+    if (text.empty()) {
+        return Network::KWebClient::kDefaultMaxResponseBytes;
+    }
+    std::size_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end) {
+        Engine::LogConsole::Error(std::string("Setting ") + kWebMaxResponseBytes + ": '" + text +
+                                  "' is not a whole number of bytes; the default of " +
+                                  std::to_string(Network::KWebClient::kDefaultMaxResponseBytes) + " is kept");
+        return Network::KWebClient::kDefaultMaxResponseBytes;
+    }
+    return value;
+}
+
 void KDeploymentSettings::Apply() {
     KEngineBase::ContentServerUrl = Engine::Settings::Get(kContentServerUrl);
+    Network::KWebClient::SetMaxResponseBytes(WebMaxResponseBytes());
 }
 
 }  // namespace Oskel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace Oskel {
 
 /// The settings a deployment of the game chooses (not the scene's authored values): where the
@@ -17,16 +19,21 @@ public:
     static constexpr const char* kWebApiBaseUrl = "web.api_base_url";
     static constexpr const char* kCaFile = "tls.ca_file";
     static constexpr const char* kFrameRate = "window.fps";
+    static constexpr const char* kWebMaxResponseBytes = "web.max_response_bytes";
     /// The highest frame rate the setting takes.
     static constexpr int kMaximumFrameRate = 1000;
 
     /// Makes the settings known, with their environment variables, flags and defaults.
     static void Define();
-    /// Hands the values in force to the framework (KEngineBase::ContentServerUrl).
+    /// Hands the values in force to the framework (KEngineBase::ContentServerUrl, the web client's
+    /// cap on response bodies).
     static void Apply();
     /// The window's frame rate cap in force: a whole number from 0 (follow the display) to
     /// kMaximumFrameRate, empty meaning 0. Anything else is logged as an error and counts as 0.
     static int FrameRate();
+    /// The most bytes a web API answer's body may hold (0: no cap): a whole number, empty meaning
+    /// the default of 64 MiB. Anything else is logged as an error and the default is kept.
+    static std::size_t WebMaxResponseBytes();
 };
 
 }  // namespace Oskel

@@ -1,5 +1,6 @@
 #include "platform/web/CurlTransfer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -151,6 +152,10 @@ std::optional<HttpRequestError> CurlTransfer::Finish(CURLcode code) const {
     std::string message = errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : curl_easy_strerror(code);
     if (!message.empty() && message.back() == '\n')
         message.pop_back();
+    if (code == CURLE_WRITE_ERROR && bodyTooLarge)
+        return HttpRequestError(
+            HttpErrorKind::DataProcessing,
+            "The response body exceeds " + std::to_string(request_.maxBodyBytes) + " bytes");
     switch (code) {
         case CURLE_OPERATION_TIMEDOUT:
             return HttpRequestError(HttpErrorKind::Timeout, "Request timeout: " + message);
@@ -245,8 +250,14 @@ std::size_t CurlTransfer::OnBody(char* data, std::size_t size, std::size_t count
         if (transfer.onHeadersComplete)
             transfer.onHeadersComplete();
     }
-    transfer.body.append(data, size * count);
-    return size * count;
+    const std::size_t bytes = size * count;
+    const std::size_t cap = transfer.request_.maxBodyBytes;
+    if (cap != 0 && bytes > cap - std::min(cap, transfer.body.size())) {
+        transfer.bodyTooLarge = true;
+        return 0;  // curl ends the transfer with CURLE_WRITE_ERROR
+    }
+    transfer.body.append(data, bytes);
+    return bytes;
 }
 
 std::size_t CurlTransfer::OnRead(char* buffer, std::size_t size, std::size_t count, void* self) {

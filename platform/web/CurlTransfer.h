@@ -34,6 +34,9 @@ struct CurlRequest {
     std::chrono::milliseconds timeout{0};
     /// Extra trusted CAs; empty: the "tls.ca_file" setting, when set.
     std::string caFile;
+    /// The most body bytes the answer may bring; zero for no cap. Beyond it the transfer ends
+    /// with a DataProcessing error instead of holding an endless body in memory.
+    std::size_t maxBodyBytes = 0;
 };
 
 /// One curl easy handle set up for a request, gathering its answer. Whoever drives it (the frame
@@ -59,6 +62,8 @@ public:
     HttpHeaders responseHeaders;
     std::string body;
     bool headersComplete = false;
+    /// The body went past the request's maxBodyBytes.
+    bool bodyTooLarge = false;
 
     /// Called once the final answer's headers are in (on the transfer's thread).
     std::function<void()> onHeadersComplete;

@@ -158,6 +158,7 @@ Task<HttpResponse> HttpClient::SendAsync(HttpRequestMessage message, HttpComplet
     }
     request.timeout = timeout_ == kInfiniteTimeout ? std::chrono::milliseconds::zero() : timeout_;
     request.caFile = caFile_;
+    request.maxBodyBytes = maxBodyBytes_;
 
     auto job = std::make_shared<Detail::CurlWorker::Job>();
     job->transfer = std::make_unique<Detail::CurlTransfer>(std::move(request));

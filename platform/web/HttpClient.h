@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <memory>
@@ -46,6 +47,10 @@ public:
     void SetTimeout(std::chrono::milliseconds timeout);
     std::chrono::milliseconds Timeout() const { return timeout_; }
     void SetCaFile(std::string path) { caFile_ = std::move(path); }
+    /// The most bytes an answer's body may hold; zero (the default) for no cap. A longer body ends
+    /// the request with HttpRequestError (DataProcessing) as soon as it passes the cap.
+    void SetMaxResponseContentBufferSize(std::size_t bytes) { maxBodyBytes_ = bytes; }
+    std::size_t MaxResponseContentBufferSize() const { return maxBodyBytes_; }
 
     Task<HttpResponse> SendAsync(HttpRequestMessage request,
                                  HttpCompletionOption completion = HttpCompletionOption::ResponseContentRead,
@@ -74,6 +79,7 @@ private:
     std::string baseAddress_;
     std::chrono::milliseconds timeout_{100000};
     std::string caFile_;
+    std::size_t maxBodyBytes_ = 0;
     std::shared_ptr<Pending> pending_;
 };
 

@@ -30,7 +30,8 @@ void HttpListener::SetHandler(Handler handler) {
 bool HttpListener::Start() {
     if (core_)
         return true;
-    core_ = Core::Open(options_, prefixes_, handler_);
+    lastError_.clear();
+    core_ = Core::Open(options_, prefixes_, handler_, lastError_);
     return core_ != nullptr;
 }
 

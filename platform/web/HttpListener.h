@@ -41,6 +41,8 @@ public:
     /// Opens every prefix's port. On failure (port taken, no permission, no handler, bad
     /// certificate) it logs one error line, opens nothing and returns false.
     bool Start();
+    /// The error line the last failed Start logged; "" after a successful one.
+    const std::string& LastError() const { return lastError_; }
     /// Closes the ports and every connection; requests still being handled are dropped (their
     /// responses go nowhere). Also run by the destructor; Start may be called again afterwards.
     void Stop();
@@ -58,6 +60,7 @@ private:
     HttpListenerOptions options_;
     std::vector<std::string> prefixes_;
     Handler handler_;
+    std::string lastError_;
     std::unique_ptr<Core> core_;
 };
 

@@ -73,9 +73,10 @@ void Refuse(int descriptor, bool secure) {
 
 std::unique_ptr<HttpListener::Core> HttpListener::Core::Open(const HttpListenerOptions& options,
                                                              const std::vector<std::string>& prefixes,
-                                                             const Handler& handler) {
-    const auto fail = [](const std::string& message) {
-        LogConsole::Error("HttpListener: " + message);
+                                                             const Handler& handler, std::string& error) {
+    const auto fail = [&error](const std::string& message) {
+        error = "HttpListener: " + message;
+        LogConsole::Error(error);
         return nullptr;
     };
     if (prefixes.empty())

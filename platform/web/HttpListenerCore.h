@@ -42,10 +42,11 @@ struct HttpListenerPort {
 }  // namespace Detail
 
 struct HttpListener::Core {
-    /// Opens every prefix's port and starts the io threads; on failure logs one error line and
-    /// returns null, with nothing left open.
+    /// Opens every prefix's port and starts the io threads; on failure logs one error line (also left in
+    /// `error`) and returns null, with nothing left open.
     static std::unique_ptr<Core> Open(const HttpListenerOptions& options,
-                                      const std::vector<std::string>& prefixes, const Handler& handler);
+                                      const std::vector<std::string>& prefixes, const Handler& handler,
+                                      std::string& error);
     ~Core();
 
     Detail::HttpListenerShared shared;

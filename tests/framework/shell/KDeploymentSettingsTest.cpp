@@ -1,5 +1,6 @@
 #include <string>
 
+#include "framework/network/KWebClient.h"
 #include "framework/shell/KDeploymentSettings.h"
 #include "platform/core/Settings.h"
 #include "platform/log/ScopedLogCapture.h"
@@ -30,6 +31,32 @@ TEST(KDeploymentSettingsTest, FrameRateTakesWholeNumbersInRangeOnly) {
     }
     Engine::Settings::ResetValues();
     EXPECT_EQ(KDeploymentSettings::FrameRate(), 0) << "by default the display is followed";
+}
+
+// The web client's body cap comes from outside too: a whole number of bytes, else the default.
+TEST(KDeploymentSettingsTest, WebBodyCapTakesWholeNumbersAndReachesTheClient) {
+    KDeploymentSettings::Define();
+    constexpr std::size_t kDefault = Network::KWebClient::kDefaultMaxResponseBytes;
+    struct Case {
+        const char* text;
+        std::size_t bytes;
+        bool reported;
+    };
+    for (const Case& c : {Case{"1000", 1000, false}, Case{"0", 0, false}, Case{"", kDefault, false},
+                          Case{"-5", kDefault, true}, Case{"64MB", kDefault, true},
+                          Case{"999999999999999999999999", kDefault, true}}) {
+        Engine::Settings::ResetValues();
+        Engine::ScopedLogCapture log;
+        Engine::Settings::Set(KDeploymentSettings::kWebMaxResponseBytes, c.text,
+                              Engine::SettingSource::CommandLine);
+        KDeploymentSettings::Apply();
+        EXPECT_EQ(Network::KWebClient::MaxResponseBytes(), c.bytes) << "'" << c.text << "'";
+        EXPECT_EQ(log.Sink().Texts(Engine::LogLevel::Error).size(), c.reported ? 1u : 0u)
+            << "'" << c.text << "'";
+    }
+    Engine::Settings::ResetValues();
+    KDeploymentSettings::Apply();
+    EXPECT_EQ(Network::KWebClient::MaxResponseBytes(), kDefault) << "64 MiB by default";
 }
 
 }  // namespace

@@ -301,5 +301,23 @@ TEST_F(HttpUploaderTest, ErrorStatusAndDeadServerFaultTheUpload) {
     EXPECT_THROW(uploader.OpenWrite("file:///etc/passwd"), HttpRequestError);
 }
 
+TEST(HttpClientCapTest, ABodyPastTheCapFailsTheRequestAsSoonAsItPasses) {
+    auto server = WebTest::StartListener([](const std::shared_ptr<HttpListenerContext>& context) {
+        context->Response().Write(std::string(std::stoul(context->Request().Path().substr(1)), 'x'));
+    });
+    const std::string base = "http://127.0.0.1:" + std::to_string(server->Port()) + "/";
+    HttpClient client;
+    EXPECT_EQ(client.MaxResponseContentBufferSize(), 0u) << "no cap unless asked";
+    client.SetMaxResponseContentBufferSize(100000);
+    Task<HttpResponse> atCap = client.GetAsync(base + "100000");
+    ASSERT_TRUE(atCap.WaitFor(5s));
+    EXPECT_EQ(atCap.Result().ReadAsStringAsync().Result().size(), 100000u);
+    EXPECT_EQ(FaultKind(client.GetAsync(base + "100001")), HttpErrorKind::DataProcessing);
+    // Completing at the headers, the body's own task faults.
+    Task<HttpResponse> headers = client.GetAsync(base + "3000000", HttpCompletionOption::ResponseHeadersRead);
+    ASSERT_TRUE(headers.WaitFor(5s));
+    EXPECT_EQ(FaultKind(headers.Result().ReadAsStringAsync()), HttpErrorKind::DataProcessing);
+}
+
 }  // namespace
 }  // namespace Engine

@@ -500,6 +500,7 @@ TEST(HttpListenerTest, BusyPortFailsWithOneLogLine) {
     const std::vector<std::string> errors = log.Sink().Texts(LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("in use"), std::string::npos) << errors[0];
+    EXPECT_EQ(second.LastError(), errors[0]) << "kept for callers that report it their own way";
 
     HttpListener noHandler;
     noHandler.AddPrefix("http://127.0.0.1:0/");
