@@ -1,6 +1,7 @@
 #include "framework/data/KDataInfoManager.h"
 
 #include <exception>
+#include <functional>
 #include <stdexcept>
 #include <typeindex>
 
@@ -138,17 +139,12 @@ void KDataInfoManager::WriteAllBinaryDataInfos(const std::string& filename) {
     KLogger::Write("[DataInfoManager] WriteAllBinaryDataInfos:{0}", {filename});
 }
 
-std::shared_ptr<KDataInfoManager> KDataInfoManager::ReadAllBinaryDataInfos(const std::string& filename) {
-    if (!KFile::Exists(filename)) {
-        return nullptr;
-    }
+std::shared_ptr<KDataInfoManager> KDataInfoManager::ReadBinary(
+    const std::function<void(const Engine::BinaryFormatter&, std::shared_ptr<KDataInfoManager>&)>& read) {
     KDataInfoManager* const previous = s_instance;
     std::shared_ptr<KDataInfoManager> loaded;
     try {
-        KFile::ReadAllBinaryDatas(
-            filename, [&](const Engine::BinaryFormatter& formatter, Engine::BinaryReader& reader) {
-                loaded = formatter.Deserialize<std::shared_ptr<KDataInfoManager>>(reader);
-            });
+        read(KSerialization::GetBinaryFormatter(), loaded);
     } catch (...) {
         s_instance = previous;
         throw;
@@ -157,28 +153,35 @@ std::shared_ptr<KDataInfoManager> KDataInfoManager::ReadAllBinaryDataInfos(const
         s_instance = previous;
         return nullptr;
     }
-    Adopt(loaded, previous);
-    KLogger::ColorWrite(eLogColor::CYAN, "[DataInfoManager] ReadAllBinaryDataInfos:{0}", {filename});
+    return Adopt(loaded, previous);
+}
+
+std::shared_ptr<KDataInfoManager> KDataInfoManager::ReadAllBinaryDataInfos(const std::string& filename) {
+    if (!KFile::Exists(filename)) {
+        return nullptr;
+    }
+    auto loaded = ReadBinary([&](const Engine::BinaryFormatter&, std::shared_ptr<KDataInfoManager>& out) {
+        KFile::ReadAllBinaryDatas(
+            filename, [&](const Engine::BinaryFormatter& formatter, Engine::BinaryReader& reader) {
+                out = formatter.Deserialize<std::shared_ptr<KDataInfoManager>>(reader);
+            });
+    });
+    if (loaded) {
+        KLogger::ColorWrite(eLogColor::CYAN, "[DataInfoManager] ReadAllBinaryDataInfos:{0}", {filename});
+    }
     return loaded;
 }
 
 std::shared_ptr<KDataInfoManager> KDataInfoManager::ReadAllBinaryDataInfos(
     std::span<const std::uint8_t> data) {
-    KDataInfoManager* const previous = s_instance;
-    std::shared_ptr<KDataInfoManager> loaded;
-    try {
-        Engine::BinaryReader reader(data);
-        loaded = KSerialization::GetBinaryFormatter().Deserialize<std::shared_ptr<KDataInfoManager>>(reader);
-    } catch (...) {
-        s_instance = previous;
-        throw;
+    auto loaded =
+        ReadBinary([&](const Engine::BinaryFormatter& formatter, std::shared_ptr<KDataInfoManager>& out) {
+            Engine::BinaryReader reader(data);
+            out = formatter.Deserialize<std::shared_ptr<KDataInfoManager>>(reader);
+        });
+    if (loaded) {
+        KLogger::ColorWrite(eLogColor::CYAN, "[DataInfoManager] ReadAllBinaryDataInfos:");
     }
-    if (!loaded) {
-        s_instance = previous;
-        return nullptr;
-    }
-    Adopt(loaded, previous);
-    KLogger::ColorWrite(eLogColor::CYAN, "[DataInfoManager] ReadAllBinaryDataInfos:");
     return loaded;
 }
 

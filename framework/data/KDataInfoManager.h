@@ -3,6 +3,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include <boost/describe/class.hpp>
 
 #include "framework/data/KDataInfo.h"
+#include "platform/io/BinaryFormatter.h"
 #include "platform/io/XlsxWorkbook.h"
 #include "platform/reflect/FieldInfo.h"
 #include "platform/reflect/ReflectDeclare.h"
@@ -257,8 +259,12 @@ public:
 
 private:
     const Engine::TypeInfo& ConcreteType() const;
-    std::shared_ptr<KDataInfoManager> Adopt(std::shared_ptr<KDataInfoManager> loaded,
-                                            KDataInfoManager* previous);
+    // Runs `read` (which fills its second argument) with the instance kept as it was while the
+    // loaded manager is built, then applies the instance rules.
+    static std::shared_ptr<KDataInfoManager> ReadBinary(
+        const std::function<void(const Engine::BinaryFormatter&, std::shared_ptr<KDataInfoManager>&)>& read);
+    static std::shared_ptr<KDataInfoManager> Adopt(std::shared_ptr<KDataInfoManager> loaded,
+                                                   KDataInfoManager* previous);
 
     BOOST_DESCRIBE_CLASS(KDataInfoManager, (), (), (), ())
 };
