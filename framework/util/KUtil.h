@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -271,12 +272,36 @@ public:
     static int GetStageInUrl();
 
     /// Process-wide identities: the counter starts at 1000 and is incremented before each use, so
-    /// the first is 1001. Main thread only (not protected against concurrent callers).
+    /// the first is 1001. Atomic: file and web work on workers may ask for identities too.
     static std::int64_t CreateUniqueId();
     /// `startIndex` plus the next identity.
     static std::int64_t CreateUniqueId(std::int64_t startIndex) { return startIndex + CreateUniqueId(); }
     /// The same on a 32-bit counter of its own.
     static std::int32_t CreateUniqueId32();
+
+    /// Sets the identity counter (the next identity is value + 1) and returns it.
+    static std::int64_t SetUniqueIndex(int value);
+
+    // ---- Text, numbers and arrays ----
+
+    /// Splits `firststring` at every space (empty pieces kept). When `count` is 1 … the number of
+    /// pieces, `value` becomes piece `count` parsed (0 when it is no number); otherwise `value`
+    /// stays. False only when there are no pieces (empty text).
+    static bool Sscanf(std::string_view firststring, int count, std::int32_t& value);
+    static bool Sscanf(std::string_view firststring, int count, float& value);
+    static void Sscanf(std::string_view firststring, int count, std::int64_t& value);
+    /// Polynomial hash over the text's UTF-16 units u: hash = (hash + (u - 96) * power) % p,
+    /// power = power * 31 % p, p = 1,000,000,009, in 32-bit arithmetic that wraps, with the
+    /// remainder taking the dividend's sign (so the result can be negative). Computed in unsigned
+    /// arithmetic, where wrapping is defined. Malformed UTF-8 counts as U+FFFD.
+    static std::int32_t StringHash(std::string_view str);
+    /// Sets the first `count` elements to `value` (all of them without a count). A count past the
+    /// array raises std::out_of_range with nothing changed; a negative one changes nothing.
+    static void Memset(std::span<std::int32_t> target, std::int32_t value);
+    static void Memset(std::span<std::int32_t> target, std::int32_t value, int count);
+    /// Splits at `sp`: fewer than three pieces give false (`v` unchanged); otherwise x, y, z are the
+    /// first three pieces as floats (0 for one that is no number) and true.
+    static bool TryParse(std::string_view str, Engine::Vector3& v, char sp);
 
     /// Local position (0, 0, 0), local rotation identity and, with `scale`, local scale (1, 1, 1).
     static void ResetTransform(Engine::Transform* tm, bool scale = true);
@@ -494,8 +519,8 @@ private:
         Detail::ComponentLookupCache s_GameObjectComponentMap;
     };
     static SceneCaches& Caches();
-    static inline std::int64_t s_uniqueIndex = 1000;
-    static inline std::int32_t s_uniqueIndex32 = 1000;
+    static inline std::atomic<std::int64_t> s_uniqueIndex{1000};
+    static inline std::atomic<std::int32_t> s_uniqueIndex32{1000};
 };
 
 // The curves are defined here, inline, so a call with a constant curve compiles to that curve alone
