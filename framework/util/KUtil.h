@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -303,6 +304,27 @@ public:
     /// first three pieces as floats (0 for one that is no number) and true.
     static bool TryParse(std::string_view str, Engine::Vector3& v, char sp);
 
+    // ---- Shuffling (Engine::Random, so a seed replays a shuffle) ----
+
+    /// Fisher-Yates: for n from the size down to 2, the element at a uniform k in [0, n) changes
+    /// places with the one at n - 1.
+    template <class T>
+    static void Shuffle(std::vector<T>& list);
+    /// Shuffle(array, its length, 2 * its length).
+    template <class T>
+    static void Shuffle(std::span<T> array) {
+        Shuffle(array, static_cast<int>(array.size()), 2 * static_cast<int>(array.size()));
+    }
+    template <class T>
+    static void Shuffle(std::span<T> array, int count) {
+        Shuffle(array, static_cast<int>(array.size()), count);
+    }
+    /// count - 1 exchanges of two positions drawn independently from [0, arrayLen) with
+    /// RandomRange. An `arrayLen` past the array would exchange outside it: std::out_of_range,
+    /// nothing changed.
+    template <class T>
+    static void Shuffle(std::span<T> array, int arrayLen, int count);
+
     /// Local position (0, 0, 0), local rotation identity and, with `scale`, local scale (1, 1, 1).
     static void ResetTransform(Engine::Transform* tm, bool scale = true);
     /// Destroys every child's scene object, from the last to the first (at once when
@@ -522,6 +544,30 @@ private:
     static inline std::atomic<std::int64_t> s_uniqueIndex{1000};
     static inline std::atomic<std::int32_t> s_uniqueIndex32{1000};
 };
+
+template <class T>
+void KUtil::Shuffle(std::vector<T>& list) {
+    for (std::size_t n = list.size(); n > 1; --n) {
+        const auto k = static_cast<std::size_t>(RandomRange(0, static_cast<int>(n)));
+        std::swap(list[k], list[n - 1]);
+    }
+}
+
+template <class T>
+void KUtil::Shuffle(std::span<T> array, int arrayLen, int count) {
+    if (arrayLen < 0 || static_cast<std::size_t>(arrayLen) > array.size()) {
+        throw std::out_of_range("Shuffle: length " + std::to_string(arrayLen) + " past an array of " +
+                                std::to_string(array.size()));
+    }
+    if (arrayLen == 0) {
+        return;
+    }
+    for (int i = 0; i < count - 1; ++i) {
+        const auto a = static_cast<std::size_t>(RandomRange(0, arrayLen));
+        const auto b = static_cast<std::size_t>(RandomRange(0, arrayLen));
+        std::swap(array[a], array[b]);
+    }
+}
 
 // The curves are defined here, inline, so a call with a constant curve compiles to that curve alone
 // and a loop over many rates pays no call.
