@@ -1,17 +1,27 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <istream>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "framework/data/KSerialization.h"
 #include "framework/util/KSceneObjectExtensions.h"
 #include "framework/util/eEaseCurveType.h"
+#include "platform/io/BinaryReader.h"
+#include "platform/io/BinaryWriter.h"
 #include "platform/math/Bounds.h"
 #include "platform/math/Color.h"
 #include "platform/math/Color32.h"
@@ -23,6 +33,7 @@
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/reflect/ValueRef.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 
@@ -304,6 +315,129 @@ public:
     /// first three pieces as floats (0 for one that is no number) and true.
     static bool TryParse(std::string_view str, Engine::Vector3& v, char sp);
 
+    // ---- Serialization shortcuts (the framework's object-graph and JSON serializers) ----
+
+    /// The JSON text of `obj` (Engine::JsonObjectSerializer).
+    static std::string ToJson(const Engine::ValueRef& obj);
+    /// Reads `json` into `target`; false, with an error line, when it does not fit.
+    static bool FromJson(std::string_view json, const Engine::ValueRef& target);
+    template <class T>
+    static std::optional<T> FromJson(std::string_view json) {
+        T value{};
+        return FromJson(json, Engine::ValueRef(value)) ? std::optional<T>(std::move(value)) : std::nullopt;
+    }
+    /// Writes `graph` to `filename` with the object-graph serializer. The bytes are made in memory
+    /// and the file replaced atomically, so a failure keeps the old file. False when the file
+    /// cannot be written; serializer errors are raised (nothing written).
+    static bool SerializeBinary(const std::string& filename, const Engine::ValueRef& graph);
+    /// The graph in `filename` as a T; nothing when the file does not exist. Damaged bytes raise
+    /// Engine::BinaryFormatError.
+    template <class T>
+    static std::optional<T> DeserializeBinary(const std::string& filename) {
+        std::optional<std::vector<std::uint8_t>> bytes = ReadFileIfExists(filename);
+        if (!bytes) {
+            return std::nullopt;
+        }
+        return DeserializeBinary<T>(std::span<const std::uint8_t>(*bytes));
+    }
+    template <class T>
+    static T DeserializeBinary(std::span<const std::uint8_t> data);
+    /// Hands `fun` an empty memory stream and gives exactly the bytes it wrote.
+    static std::vector<std::uint8_t> MakeSerializableStream(const std::function<void(std::ostream&)>& fun);
+    /// The same with a binary writer.
+    static std::vector<std::uint8_t> MakeSerializableWriter(
+        const std::function<void(Engine::BinaryWriter&)>& fun);
+    /// Hands `fun` a memory stream, or a binary reader, over `buffer`.
+    static void MakeDeserializableStream(std::span<const std::uint8_t> buffer,
+                                         const std::function<void(std::istream&)>& fun);
+    static void MakeDeserializableReader(std::span<const std::uint8_t> buffer,
+                                         const std::function<void(Engine::BinaryReader&)>& fun);
+
+    // ---- Files, folders and INI files ----
+
+    /// The parent folder of the application data folder, then `filename` (desktop and Linux; the
+    /// game ships on no platform with a Documents folder of its own).
+    static std::string pathForDocumentsFile(const std::string& filename);
+    static std::string CurrentDirectory();
+    static void SetCurrentDirectory(const std::string& folder);
+    static void CreateFolder(const std::string& folder);
+    static bool ExistsFolder(const std::string& folder);
+    /// Removes the folder when present (with its contents when `recursive`, else only when it is
+    /// empty). A symlink is removed as a link: what it points to is never touched.
+    static void DeleteFolder(const std::string& folder, bool recursive);
+    static std::string GetFolderName(const std::string& fullname);
+    static std::string CombinePath(std::span<const std::string> paths);
+    /// Copies every file of the source folder into the destination (made when missing),
+    /// overwriting; with `copySubDirs` the subfolders too. Symlinks to folders are not followed
+    /// (a copy must not leave the tree or loop). A missing source raises DirectoryNotFoundError
+    /// "Source directory does not exist or could not be found: " and the path.
+    static void DirectoryCopy(const std::string& sourceDirName, const std::string& destDirName,
+                              bool copySubDirs);
+    static void WriteAllText(const std::string& filename, std::string_view text);
+    static std::string ReadAllText(const std::string& filename);
+    /// One value of a small INI file ("[section]" lines, then "key=value" lines). The file is
+    /// replaced atomically; a missing file or section is made.
+    static void WriteIniString(const std::string& section, const std::string& key, const std::string& val,
+                               const std::string& filePath);
+    /// The value, cut to 255 bytes as the classic 256-character buffer does; `def` when the file,
+    /// the section or the key is absent.
+    static std::string ReadIniString(const std::string& section, const std::string& key,
+                                     const std::string& def, const std::string& filePath);
+
+    // ---- Processes, windows and mail ----
+
+    /// The rectangle layout of a desktop window.
+    struct WinRect {
+        std::int32_t Left = 0;
+        std::int32_t Top = 0;
+        std::int32_t Right = 0;
+        std::int32_t Bottom = 0;
+    };
+    /// Starts `path`/`program_name` with `path` as its working directory, never through a shell:
+    /// `arguments` is split at white space, double quotes grouping ("a b" is one argument), and
+    /// handed over as they are. With `check_duplicate_run`, running instances of the name are
+    /// ended first. The child's id, or nothing (with an error line) when it cannot start. The
+    /// caller reaps it (WaitForExit). `window_style` means nothing off Windows.
+    static std::optional<int> ExecuteProcess(const std::string& path, const std::string& program_name,
+                                             bool check_duplicate_run, const std::string& arguments,
+                                             int window_style = 0);
+    /// The arguments as ExecuteProcess splits them.
+    static std::vector<std::string> SplitArguments(std::string_view arguments);
+    /// Waits for a child of ExecuteProcess; its exit status, or -1.
+    static int WaitForExit(int processId);
+    /// False when this user runs no process of exactly that name; with `duplicate_running` true
+    /// when one runs; otherwise ends them (KillProcess) and gives false.
+    static bool IsRunningProcess(const std::string& program_name, bool duplicate_running);
+    static bool IsRunningProcess(int processId);
+    /// Ends (SIGTERM) every process of this user whose name is exactly `program_name`.
+    static void KillProcess(const std::string& program_name);
+    /// Window control is a desktop Windows service: elsewhere these log a warning and give 0 (an
+    /// empty rectangle).
+    static std::intptr_t WindowHandleByProcessID(int pid);
+    static std::intptr_t GetWinHandle(int pid);
+    static WinRect GetWindowRect(int processId);
+    static void SetWindowRect(int processId, int X, int Y, int cx, int cy);
+    /// The SMTP server of SendEMail ("smtp://host:587" or "smtps://host"); a setting.
+    static inline std::string s_smtpServerHost = "smtp://localhost:587";
+    /// Sends a plain mail through s_smtpServerHost with TLS required and the certificate checked.
+    /// A sender, receiver or subject holding CR or LF would add mail headers: refused with an
+    /// error line. False on any failure.
+    static bool SendEMail(const std::string& mail_sender, const std::string& mail_receiver,
+                          const std::string& subject, const std::string& body);
+
+    // ---- Threads and waiting ----
+
+    /// Blocks until `op.IsDone()` or `Pred()` (when given), sleeping `sleepTimeout` ms between
+    /// checks. Engine operations complete through the main thread's frame loop, so on the main
+    /// thread this would never return: there it raises std::logic_error.
+    template <class Operation>
+    static void WaitSync(const Operation& op, const std::function<bool()>& Pred = {}, int sleepTimeout = 10) {
+        RequireOffMainThread("WaitSync");
+        while (!op.IsDone() && !(Pred && Pred())) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::max(sleepTimeout, 0)));
+        }
+    }
+
     // ---- Shuffling (Engine::Random, so a seed replays a shuffle) ----
 
     /// Fisher-Yates: for n from the size down to 2, the element at a uniform k in [0, n) changes
@@ -533,6 +667,9 @@ public:
     static inline Engine::Plane g_GroundPlane{Engine::Vector3::up, 0.0f};
 
 private:
+    static std::optional<std::vector<std::uint8_t>> ReadFileIfExists(const std::string& filename);
+    static void RequireOffMainThread(const char* what);
+
     // The two lookups remembered per scene object, made on first use. Keyed weakly (by instance
     // id, holding references that read as null once destroyed), so a dead object's entry can never
     // answer for an object made later at its address.
@@ -544,6 +681,12 @@ private:
     static inline std::atomic<std::int64_t> s_uniqueIndex{1000};
     static inline std::atomic<std::int32_t> s_uniqueIndex32{1000};
 };
+
+template <class T>
+T KUtil::DeserializeBinary(std::span<const std::uint8_t> data) {
+    Engine::BinaryReader reader(data);
+    return KSerialization::Deserialize<T>(reader);
+}
 
 template <class T>
 void KUtil::Shuffle(std::vector<T>& list) {
