@@ -315,6 +315,33 @@ public:
     /// first three pieces as floats (0 for one that is no number) and true.
     static bool TryParse(std::string_view str, Engine::Vector3& v, char sp);
 
+    // ---- Types (Engine::TypeRegistry, which is the lookup cache and safe from any thread) ----
+
+    /// The type of that name (qualified, then simple); null for an unknown name. An empty name
+    /// also logs the error "[ERROR] type_name is null.".
+    static const Engine::TypeInfo* GetType(std::string_view type_name);
+    static const Engine::TypeInfo* StringToType(std::string_view type_name) { return GetType(type_name); }
+    /// The same lookup without the empty-name line; the registry is the cache the original
+    /// assembly walks needed, so these all agree.
+    static const Engine::TypeInfo* OldGetType(std::string_view typeName);
+    static const Engine::TypeInfo* FindType(std::string_view typeName) { return OldGetType(typeName); }
+    static const Engine::TypeInfo* NameToType(std::string_view typeName) { return OldGetType(typeName); }
+    static const Engine::TypeInfo* FindTypeByName(std::string_view typeName) { return OldGetType(typeName); }
+    static const Engine::TypeInfo* GetGlobalType(std::string_view name) { return OldGetType(name); }
+    /// The element type of a vector, array, optional or pointer, the value type of a map; null
+    /// for other types.
+    static const Engine::TypeInfo* GetCollectionType(const Engine::TypeInfo& type);
+    /// True when either type is the other or derives from it.
+    static bool IsSameType(const Engine::TypeInfo& t1, const Engine::TypeInfo& t2);
+    /// The member of the enumeration named exactly `str_enum`, or an empty Value.
+    static Engine::Value ParseEnum(const Engine::TypeInfo& type, std::string_view str_enum);
+    /// `defaultValue` for empty text or a name T does not have; else the named member.
+    template <class T>
+    static T ParseEnum(std::string_view str_enum, T defaultValue) {
+        Engine::Value value = ParseEnum(Engine::TypeOf<T>(), str_enum);
+        return value.HasValue() ? value.As<T>() : defaultValue;
+    }
+
     // ---- Serialization shortcuts (the framework's object-graph and JSON serializers) ----
 
     /// The JSON text of `obj` (Engine::JsonObjectSerializer).
