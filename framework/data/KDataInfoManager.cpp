@@ -85,6 +85,10 @@ KDataInfoManager::~KDataInfoManager() {
     }
 }
 
+KDataInfoManager::RestoreInstance::~RestoreInstance() {
+    s_instance = _previous;
+}
+
 KDataInfoManager* KDataInfoManager::Instance() {
     return s_instance;
 }

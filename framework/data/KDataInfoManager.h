@@ -257,6 +257,19 @@ public:
         return KExcelSheetRange<T>(std::move(workBook), std::move(sheetName));
     }
 
+    /// Puts the instance back to `previous` when it goes: for a read that builds a manager (whose
+    /// constructor records it) without taking part in the instance rules.
+    class RestoreInstance {
+    public:
+        explicit RestoreInstance(KDataInfoManager* previous) : _previous(previous) {}
+        ~RestoreInstance();
+        RestoreInstance(const RestoreInstance&) = delete;
+        RestoreInstance& operator=(const RestoreInstance&) = delete;
+
+    private:
+        KDataInfoManager* _previous;
+    };
+
 private:
     const Engine::TypeInfo& ConcreteType() const;
     // Runs `read` (which fills its second argument) with the instance kept as it was while the

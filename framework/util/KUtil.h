@@ -36,6 +36,7 @@
 #include "platform/reflect/ValueRef.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/tasks/Task.h"
 
 namespace Engine {
 class Animator;
@@ -53,6 +54,9 @@ class Sprite;
 }  // namespace Engine
 
 namespace Oskel {
+
+class IDataInfoManager;
+class KDataInfoManager;
 
 /// The framework's static toolbox of small helpers: easing curves, interpolation, randomness,
 /// geometry, frame counts and colour packing, identities and transform chores.
@@ -452,7 +456,23 @@ public:
     static bool SendEMail(const std::string& mail_sender, const std::string& mail_receiver,
                           const std::string& subject, const std::string& body);
 
+    // ---- Data table sets ----
+
+    /// The manager's own binary write (in memory, then the file replaced atomically).
+    static void WriteAllBinaryDataInfos(const std::string& filename, IDataInfoManager& dataInfoManager);
+    /// The manager stored in `filename`, read without touching the current instance; null when the
+    /// file does not exist. A damaged file raises Engine::BinaryFormatError.
+    static std::shared_ptr<KDataInfoManager> ReadAllBinaryDataInfos(const std::string& filename);
+    /// When `excelFilename` exists in the streaming-assets folder: clears `manager`, has it read
+    /// `binaryFilename` and completes with true. Otherwise logs "[Error]File Not Found." with the
+    /// name and completes with false.
+    static Engine::Task<bool> LoadExcelDataInfos(std::string excelFilename, std::string binaryFilename,
+                                                 IDataInfoManager& manager);
+
     // ---- Threads and waiting ----
+
+    /// A number for the calling thread, the same for every call on it.
+    static std::size_t CurrentThreadID();
 
     /// Blocks until `op.IsDone()` or `Pred()` (when given), sleeping `sleepTimeout` ms between
     /// checks. Engine operations complete through the main thread's frame loop, so on the main

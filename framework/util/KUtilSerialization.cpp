@@ -3,9 +3,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "framework/data/KDataInfoManager.h"
 #include "framework/data/KFile.h"
 #include "framework/shell/KLogger.h"
 #include "framework/util/KUtil.h"
+#include "platform/host/Application.h"
 #include "platform/json/JsonObjectSerializer.h"
 #include "platform/tasks/MainThread.h"
 
@@ -76,6 +78,44 @@ void KUtil::RequireOffMainThread(const char* what) {
             std::string(what) +
             " on the main thread would wait for work only the main thread does: use a routine");
     }
+}
+
+}  // namespace Oskel
+
+namespace Oskel {
+
+void KUtil::WriteAllBinaryDataInfos(const std::string& filename, IDataInfoManager& dataInfoManager) {
+    dataInfoManager.WriteAllBinaryDataInfos(filename);
+}
+
+std::shared_ptr<KDataInfoManager> KUtil::ReadAllBinaryDataInfos(const std::string& filename) {
+    if (!KFile::Exists(filename)) {
+        return nullptr;
+    }
+    std::shared_ptr<KDataInfoManager> loaded;
+    // Building the manager records it as the instance: this read leaves the instance as it was.
+    KDataInfoManager* const previous = KDataInfoManager::Instance();
+    KDataInfoManager::RestoreInstance restore(previous);
+    KFile::ReadAllBinaryDatas(filename,
+                              [&](const Engine::BinaryFormatter& formatter, Engine::BinaryReader& reader) {
+                                  loaded = formatter.Deserialize<std::shared_ptr<KDataInfoManager>>(reader);
+                              });
+    return loaded;
+}
+
+Engine::Task<bool> KUtil::LoadExcelDataInfos(std::string excelFilename, std::string binaryFilename,
+                                             IDataInfoManager& manager) {
+    if (!std::filesystem::exists(Engine::Application::streamingAssetsPath() / excelFilename)) {
+        KLogger::WriteError("[Error]File Not Found.{0}", {excelFilename});
+        co_return false;
+    }
+    manager.Clear();
+    manager.ReadAllBinaryDataInfos(binaryFilename);
+    co_return true;
+}
+
+std::size_t KUtil::CurrentThreadID() {
+    return std::hash<std::thread::id>{}(std::this_thread::get_id());
 }
 
 }  // namespace Oskel

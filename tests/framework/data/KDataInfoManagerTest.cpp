@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 
 #include "framework/data/KDataInfoManager.h"
 #include "framework/data/KFile.h"
+#include "framework/util/KUtil.h"
+#include "platform/host/Application.h"
 #include "platform/io/BinaryReader.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/reflect/Reflect.h"
@@ -224,6 +227,54 @@ TEST_F(KDataInfoManagerTest, InstanceRules) {
     EXPECT_EQ(KDataInfoManager::Instance(), &other);
     EXPECT_TRUE(other.journal.empty());
     EXPECT_TRUE(log_.Sink().Lines().empty());
+}
+
+// A table set as the toolbox sees it: the game's manager behind the interface.
+class TableSet : public Oskel::IDataInfoManager {
+public:
+    Tables tables;
+    std::vector<std::string> calls;
+    void Clear() override {
+        calls.push_back("Clear");
+        tables.Clear();
+    }
+    void WriteAllBinaryDataInfos(const std::string& filename) override {
+        tables.WriteAllBinaryDataInfos(filename);
+    }
+    std::shared_ptr<KDataInfoManager> ReadAllBinaryDataInfos(const std::string& filename) override {
+        calls.push_back("Read");
+        return tables.ReadAllBinaryDataInfos(filename);
+    }
+};
+
+// The toolbox's table-set helpers: a plain read leaves the instance alone; the workbook check
+// looks in the streaming-assets folder.
+TEST_F(KDataInfoManagerTest, ToolboxReadsAndLoadsTableSets) {
+    TableSet set;
+    Fill(set.tables);
+    Oskel::KUtil::WriteAllBinaryDataInfos(Path("t.bin"), set);
+    const auto read = Oskel::KUtil::ReadAllBinaryDataInfos(Path("t.bin"));
+    ASSERT_NE(dynamic_cast<const Tables*>(read.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<const Tables&>(*read).Items, set.tables.Items);
+    EXPECT_EQ(KDataInfoManager::Instance(), &set.tables);
+    EXPECT_EQ(Oskel::KUtil::ReadAllBinaryDataInfos(Path("none.bin")), nullptr);
+
+    const fs::path previousDataPath = Engine::Application::dataPath();
+    Engine::Application::SetDataPath(folder_);
+    const bool missing = Oskel::KUtil::LoadExcelDataInfos("book.xlsx", Path("t.bin"), set).Result();
+    EXPECT_FALSE(missing);
+    EXPECT_TRUE(set.calls.empty());
+    EXPECT_EQ(log_.Sink().Texts(Engine::LogLevel::Error),
+              std::vector<std::string>{"[Error]File Not Found.book.xlsx"});
+    fs::create_directories(folder_ / "StreamingAssets");
+    std::ofstream(folder_ / "StreamingAssets" / "book.xlsx") << "x";
+    set.tables.Items.clear();
+    const bool loaded = Oskel::KUtil::LoadExcelDataInfos("book.xlsx", Path("t.bin"), set).Result();
+    Engine::Application::SetDataPath(previousDataPath);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(set.calls, (std::vector<std::string>{"Clear", "Read"}));
+    EXPECT_EQ(set.tables.journal, std::vector<std::string>{"CloneDataInfos"});
+    EXPECT_EQ(set.tables.Items.size(), 2u);
 }
 
 }  // namespace
