@@ -120,14 +120,16 @@ void Excel_LoadSheet10000_Reference(benchmark::State& state) {
         zip_error_t error;
         zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
         zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
-        const std::string sheet = Inflate(archive, "xl/worksheets/sheet1.xml");
-        const std::string shared = Inflate(archive, "xl/sharedStrings.xml");
+        std::string sheet = Inflate(archive, "xl/worksheets/sheet1.xml");
+        std::string shared = Inflate(archive, "xl/sharedStrings.xml");
         zip_discard(archive);
         pugi::xml_document sheetDocument;
         pugi::xml_document sharedDocument;
-        constexpr unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
-        sheetDocument.load_buffer(sheet.data(), sheet.size(), options);
-        sharedDocument.load_buffer(shared.data(), shared.size(), options);
+        constexpr unsigned options =
+            pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
+        // In place, as the reader parses: the floor is the cheapest way to the two documents.
+        sheetDocument.load_buffer_inplace(sheet.data(), sheet.size(), options);
+        sharedDocument.load_buffer_inplace(shared.data(), shared.size(), options);
         benchmark::DoNotOptimize(sheetDocument.first_child());
         benchmark::DoNotOptimize(sharedDocument.first_child());
     }

@@ -52,12 +52,51 @@ std::vector<KExcelFieldSetter> ResolveExcelColumns(const Engine::TypeInfo& type,
     return setters;
 }
 
+namespace {
+
+// The common cell types go straight into the field: the conversions AutoConvert makes for them,
+// without a Value in between (a sheet makes one per cell). False for every other type.
+bool AssignDirect(const Engine::FieldInfo& field, Engine::ValueRef recordRef, std::string_view text) {
+    const Engine::TypeInfo& type = field.Type();
+    if (field.IsConst()) {
+        return false;
+    }
+    const auto target = [&] { return field.Ref(recordRef).Data(); };
+    switch (type.Primitive()) {
+        case Engine::PrimitiveKind::Bool:
+            *static_cast<bool*>(target()) = KDataInfo::ParseBool(text);
+            return true;
+        case Engine::PrimitiveKind::Int32:
+            *static_cast<std::int32_t*>(target()) = KDataInfo::ParseInt(text);
+            return true;
+        case Engine::PrimitiveKind::Float:
+            *static_cast<float*>(target()) = KDataInfo::ParseFloat(text);
+            return true;
+        case Engine::PrimitiveKind::Double:
+            *static_cast<double*>(target()) = KDataInfo::ParseDouble(text);
+            return true;
+        default:
+            break;
+    }
+    if (type.Kind() == Engine::TypeKind::String) {
+        static_cast<std::string*>(target())->assign(text);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void FillExcelRecord(KDataInfo& record, Engine::ValueRef recordRef,
                      const std::vector<KExcelFieldSetter>& setters, const Engine::XlsxRow& row,
                      std::string_view sheetName) {
     for (const KExcelFieldSetter& setter : setters) {
         try {
-            Engine::Value value = record.AutoConvert(setter.field->Type(), row.Cell(setter.column));
+            const std::string_view text = row.Cell(setter.column);
+            if (AssignDirect(*setter.field, recordRef, text)) {
+                continue;
+            }
+            Engine::Value value = record.AutoConvert(setter.field->Type(), text);
             if (value.HasValue()) {
                 setter.field->Set(recordRef, std::move(value));
             }

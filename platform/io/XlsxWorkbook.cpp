@@ -16,7 +16,8 @@ namespace {
 
 // Whitespace-only text is a cell's text too (" " in a shared string), so it is kept when it is an
 // element's only content.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+constexpr unsigned kParseOptions =
+    pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
 
 // Writers differ in whether they prefix the spreadsheet namespace ("x:row"); names are compared
 // without the prefix.
@@ -24,6 +25,36 @@ std::string_view LocalName(const pugi::xml_node& node) {
     std::string_view name = node.name();
     const std::size_t colon = name.find(':');
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+// Whether an element's name, without its prefix, is `want`; without measuring the name first
+// (the sheet walk asks this of every cell).
+bool IsNamed(const char* name, const char* want) {
+    if (std::strcmp(name, want) == 0) {
+        return true;  // the usual case: no prefix
+    }
+    const char* local = name;
+    for (const char* p = name; *p != '\0'; ++p) {
+        if (*p == ':') {
+            local = p + 1;
+        }
+    }
+    return std::strcmp(local, want) == 0;
+}
+
+// A shared-string index: decimal digits only.
+std::optional<std::size_t> ParseIndex(const char* text) {
+    if (*text == '\0') {
+        return std::nullopt;
+    }
+    std::size_t index = 0;
+    for (; *text != '\0'; ++text) {
+        if (*text < '0' || *text > '9' || index > (std::numeric_limits<std::size_t>::max() - 9) / 10) {
+            return std::nullopt;
+        }
+        index = index * 10 + static_cast<std::size_t>(*text - '0');
+    }
+    return index;
 }
 
 pugi::xml_node Child(const pugi::xml_node& node, std::string_view name) {
@@ -147,6 +178,28 @@ std::optional<std::uint32_t> ParseRowNumber(std::string_view text) {
 
 }  // namespace
 
+// What the cell texts point into: the inflated parts (parsed in place), their documents, and
+// the texts made by joining rich-text runs.
+struct XlsxWorkbook::Storage {
+    std::vector<std::unique_ptr<std::string>> parts;
+    std::vector<std::unique_ptr<pugi::xml_document>> documents;
+    std::vector<std::unique_ptr<std::string>> joined;
+
+    // A string item's text: the plain <t> itself when that is all there is, else the runs joined.
+    std::string_view StringItem(const pugi::xml_node& item) {
+        const pugi::xml_node first = item.first_child();
+        if (first && !first.next_sibling() && IsNamed(first.name(), "t")) {
+            return first.child_value();
+        }
+        auto text = std::make_unique<std::string>();
+        AppendStringItem(item, *text);
+        if (text->empty()) {
+            return {};
+        }
+        return *joined.emplace_back(std::move(text));
+    }
+};
+
 // The zip archive over the workbook's bytes. Parts are read whole, with the inflated size
 // checked as the bytes come (a directory entry may lie about it).
 class XlsxWorkbook::Archive {
@@ -221,11 +274,14 @@ public:
         return text;
     }
 
-    // The part parsed; XlsxError naming it when it is no well-formed XML.
-    pugi::xml_document Parse(const std::string& name) const {
-        const std::string text = Read(name);
-        pugi::xml_document document;
-        const pugi::xml_parse_result result = document.load_buffer(text.data(), text.size(), kParseOptions);
+    // The part parsed in place, kept in `storage`; XlsxError naming it when it is no well-formed
+    // XML.
+    const pugi::xml_document& Parse(const std::string& name, Storage& storage) const {
+        std::string& text = *storage.parts.emplace_back(std::make_unique<std::string>(Read(name)));
+        pugi::xml_document& document =
+            *storage.documents.emplace_back(std::make_unique<pugi::xml_document>());
+        const pugi::xml_parse_result result =
+            document.load_buffer_inplace(text.data(), text.size(), kParseOptions);
         if (!result) {
             throw XlsxError("workbook: the part " + name + " is malformed XML (" + result.description() +
                             " at offset " + std::to_string(result.offset) + ")");
@@ -243,11 +299,10 @@ private:
     std::size_t _maxPartBytes;
 };
 
-const std::string& XlsxRow::Cell(std::size_t column) const {
-    static const std::string empty;
+std::string_view XlsxRow::Cell(std::size_t column) const {
     const auto it = std::lower_bound(_cells.begin(), _cells.end(), column,
                                      [](const auto& cell, std::size_t c) { return cell.first < c; });
-    return it != _cells.end() && it->first == column ? it->second : empty;
+    return it != _cells.end() && it->first == column ? it->second : std::string_view();
 }
 
 const XlsxRow& XlsxSheet::Row(std::size_t index) const {
@@ -285,20 +340,21 @@ std::string RelationshipsPartOf(const std::string& part) {
 
 XlsxWorkbook XlsxWorkbook::FromBytes(std::span<const std::uint8_t> bytes, const Limits& limits) {
     const Archive archive(bytes, limits);
+    auto storage = std::make_shared<Storage>();
 
     // The package relationships name the workbook part; writers all call it xl/workbook.xml, which
     // serves when the package has no relationships part.
     std::string workbookPart = "xl/workbook.xml";
     if (archive.Has("_rels/.rels")) {
-        for (const auto& [type, target] : ReadRelationships(archive.Parse("_rels/.rels"), "")) {
+        for (const auto& [type, target] : ReadRelationships(archive.Parse("_rels/.rels", *storage), "")) {
             if (EndsWith(type, "/officeDocument")) {
                 workbookPart = target;
                 break;
             }
         }
     }
-    const pugi::xml_document workbook = archive.Parse(workbookPart);
-    const pugi::xml_document workbookRels = archive.Parse(RelationshipsPartOf(workbookPart));
+    const pugi::xml_document& workbook = archive.Parse(workbookPart, *storage);
+    const pugi::xml_document& workbookRels = archive.Parse(RelationshipsPartOf(workbookPart), *storage);
 
     std::vector<std::pair<std::string, std::string>> relationshipById;  // id -> target
     std::string sharedStringsPart;
@@ -314,16 +370,16 @@ XlsxWorkbook XlsxWorkbook::FromBytes(std::span<const std::uint8_t> bytes, const 
         }
     }
 
-    std::vector<std::string> sharedStrings;
+    std::vector<std::string_view> sharedStrings;
     if (!sharedStringsPart.empty()) {
-        const pugi::xml_document shared = archive.Parse(sharedStringsPart);
+        const pugi::xml_document& shared = archive.Parse(sharedStringsPart, *storage);
         const pugi::xml_node sst = Child(shared, "sst");
         if (!sst) {
             throw XlsxError("workbook: the part " + sharedStringsPart + " has no string table");
         }
         for (pugi::xml_node si = sst.first_child(); si; si = si.next_sibling()) {
             if (LocalName(si) == "si") {
-                AppendStringItem(si, sharedStrings.emplace_back());
+                sharedStrings.push_back(storage->StringItem(si));
             }
         }
     }
@@ -354,7 +410,7 @@ XlsxWorkbook XlsxWorkbook::FromBytes(std::span<const std::uint8_t> bytes, const 
         const std::string& part = rel->second;
         XlsxSheet& sheet = result._sheets.emplace_back();
         sheet._name = sheetName;
-        const pugi::xml_document document = archive.Parse(part);
+        const pugi::xml_document& document = archive.Parse(part, *storage);
         const pugi::xml_node data = Child(Child(document, "worksheet"), "sheetData");
         if (!data) {
             throw XlsxError("workbook: the part " + part + " has no sheet data");
@@ -363,8 +419,9 @@ XlsxWorkbook XlsxWorkbook::FromBytes(std::span<const std::uint8_t> bytes, const 
             throw XlsxError("workbook: the part " + part + " (sheet " + sheetName + "): " + what);
         };
         std::int64_t previousRow = -1;
+        std::size_t widestRow = 0;
         for (pugi::xml_node rowNode = data.first_child(); rowNode; rowNode = rowNode.next_sibling()) {
-            if (rowNode.type() != pugi::node_element || LocalName(rowNode) != "row") {
+            if (rowNode.type() != pugi::node_element || !IsNamed(rowNode.name(), "row")) {
                 continue;
             }
             std::uint32_t rowIndex = static_cast<std::uint32_t>(previousRow + 1);
@@ -381,16 +438,30 @@ XlsxWorkbook XlsxWorkbook::FromBytes(std::span<const std::uint8_t> bytes, const 
             previousRow = rowIndex;
             XlsxRow row;
             row._index = rowIndex;
+            row._cells.reserve(widestRow);
             std::int64_t previousColumn = -1;
             for (pugi::xml_node c = rowNode.first_child(); c; c = c.next_sibling()) {
-                if (c.type() != pugi::node_element || LocalName(c) != "c") {
+                if (c.type() != pugi::node_element || !IsNamed(c.name(), "c")) {
                     continue;
                 }
+                // One pass over the attributes: a cell has a few (r, s, t), and a lookup by name
+                // per attribute would compare them all each time.
+                const char* reference = nullptr;
+                const char* type = "";
+                for (pugi::xml_attribute attribute = c.first_attribute(); attribute;
+                     attribute = attribute.next_attribute()) {
+                    const char* name = attribute.name();
+                    if (name[0] == 'r' && name[1] == '\0') {
+                        reference = attribute.value();
+                    } else if (name[0] == 't' && name[1] == '\0') {
+                        type = attribute.value();
+                    }
+                }
                 std::uint32_t column = static_cast<std::uint32_t>(previousColumn + 1);
-                if (const pugi::xml_attribute r = c.attribute("r")) {
-                    const std::optional<CellReference> ref = ParseCellReference(r.value());
+                if (reference != nullptr) {
+                    const std::optional<CellReference> ref = ParseCellReference(reference);
                     if (!ref || ref->row != rowIndex) {
-                        fail(std::string("cell reference \"") + r.value() + "\" out of range in row " +
+                        fail(std::string("cell reference \"") + reference + "\" out of range in row " +
                              std::to_string(std::uint64_t{rowIndex} + 1));
                     }
                     column = ref->column;
@@ -400,41 +471,49 @@ XlsxWorkbook XlsxWorkbook::FromBytes(std::span<const std::uint8_t> bytes, const 
                          std::to_string(std::uint64_t{rowIndex} + 1));
                 }
                 previousColumn = column;
-                const std::string_view type = c.attribute("t").value();
-                std::string text;
-                if (type == "inlineStr") {
+                if (std::strcmp(type, "inlineStr") == 0) {
                     if (const pugi::xml_node is = Child(c, "is")) {
-                        AppendStringItem(is, text);
+                        const std::string_view text = storage->StringItem(is);
+                        if (!text.empty()) {
+                            row._cells.emplace_back(column, text);
+                        }
                     }
-                } else {
-                    const pugi::xml_node v = Child(c, "v");
-                    const char* value = v.child_value();
-                    if (type == "s") {
-                        if (!v) {
-                            continue;  // a shared-string cell without a value is an empty cell
-                        }
-                        char* end = nullptr;
-                        const unsigned long long index = std::strtoull(value, &end, 10);
-                        if (end == value || *end != '\0' || index >= sharedStrings.size()) {
-                            fail(std::string("shared string \"") + value + "\" does not exist");
-                        }
-                        text = sharedStrings[static_cast<std::size_t>(index)];
-                    } else if (type == "b") {
-                        text = std::string_view(value) == "1"   ? "TRUE"
-                               : std::string_view(value) == "0" ? "FALSE"
-                                                                : value;
-                    } else {
-                        text = value;
+                    continue;
+                }
+                pugi::xml_node v;
+                for (pugi::xml_node child = c.first_child(); child; child = child.next_sibling()) {
+                    if (child.type() == pugi::node_element && IsNamed(child.name(), "v")) {
+                        v = child;
+                        break;
                     }
                 }
-                if (!text.empty()) {
-                    row._cells.emplace_back(column, std::move(text));
+                const char* value = v.child_value();
+                if (type[0] == 's' && type[1] == '\0') {
+                    if (!v) {
+                        continue;  // a shared-string cell without a value is an empty cell
+                    }
+                    const std::optional<std::size_t> index = ParseIndex(value);
+                    if (!index || *index >= sharedStrings.size()) {
+                        fail(std::string("shared string \"") + value + "\" does not exist");
+                    }
+                    if (!sharedStrings[*index].empty()) {
+                        row._cells.emplace_back(column, sharedStrings[*index]);
+                    }
+                } else if (value[0] == '\0') {
+                    continue;
+                } else if (type[0] == 'b' && type[1] == '\0' && (value[0] == '0' || value[0] == '1') &&
+                           value[1] == '\0') {
+                    row._cells.emplace_back(column, value[0] == '1' ? "TRUE" : "FALSE");
+                } else {
+                    row._cells.emplace_back(column, value);
                 }
             }
+            widestRow = std::max(widestRow, row._cells.size());
             // An empty row is kept too, so a trailing one still counts in RowCount().
             sheet._rows.push_back(std::move(row));
         }
     }
+    result._storage = std::move(storage);
     return result;
 }
 

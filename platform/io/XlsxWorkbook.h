@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -34,15 +35,16 @@ public:
     std::uint32_t Index() const { return _index; }
     /// One past the last column that has a cell; 0 for an empty row.
     std::size_t CellCount() const { return _cells.empty() ? 0 : _cells.back().first + std::size_t{1}; }
-    /// The text of the cell in `column`; "" when there is none.
-    const std::string& Cell(std::size_t column) const;
+    /// The text of the cell in `column`; "" when there is none. The text lives as long as the
+    /// workbook (or a copy of it) does.
+    std::string_view Cell(std::size_t column) const;
     /// The cells as stored: (column, text), columns ascending.
-    std::span<const std::pair<std::uint32_t, std::string>> Cells() const { return _cells; }
+    std::span<const std::pair<std::uint32_t, std::string_view>> Cells() const { return _cells; }
 
 private:
     friend class XlsxWorkbook;
     std::uint32_t _index = 0;
-    std::vector<std::pair<std::uint32_t, std::string>> _cells;
+    std::vector<std::pair<std::uint32_t, std::string_view>> _cells;
 };
 
 /// One worksheet: its rows in order. Rows without cells in the file (or missing from it between
@@ -64,7 +66,10 @@ private:
 /// A reader of Office Open XML workbooks (.xlsx): a zip archive (libzip) of XML parts (pugixml).
 /// It follows the package relationships to the workbook part, the workbook's relationships to
 /// its sheets and shared strings, and reads every sheet at construction; afterwards it is
-/// immutable, so any thread may read it.
+/// immutable, so any thread may read it, and copies share what they read.
+///
+/// Cell texts are views into the parsed parts, which the workbook keeps (about three times the
+/// inflated XML): a sheet of many cells costs no string of its own per cell.
 ///
 /// Cell texts: shared and inline strings (rich-text runs joined, phonetic runs left out), number
 /// cells as their stored text ("0.1", "3"), booleans as "TRUE" / "FALSE" (what a table's bool
@@ -99,7 +104,9 @@ public:
 
 private:
     class Archive;
+    struct Storage;
     XlsxWorkbook() = default;
+    std::shared_ptr<Storage> _storage;
     std::vector<XlsxSheet> _sheets;
 };
 
