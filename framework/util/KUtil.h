@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <typeindex>
 #include <vector>
 
 #include "framework/data/KSerialization.h"
@@ -33,10 +35,13 @@
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/reflect/TypeInfo.h"
+#include "platform/reflect/TypeRegistry.h"
 #include "platform/reflect/ValueRef.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/tasks/Task.h"
+#include "platform/text/FormatArg.h"
 
 namespace Engine {
 class Animator;
@@ -298,6 +303,12 @@ public:
     /// Sets the identity counter (the next identity is value + 1) and returns it.
     static std::int64_t SetUniqueIndex(int value);
 
+    /// `log` formatted with `args` (composite format, "{0}"), one line to the standard output.
+    /// A malformed format raises Engine::FormatError: give outside text as an argument.
+    static void WriteLog(std::string_view log, std::initializer_list<Engine::FormatArg> args = {});
+    /// "{text}(x, y, z)" with one decimal each, one line to the standard output.
+    static void Log(std::string_view text, const Engine::Vector3& savePosition);
+
     // ---- Text, numbers and arrays ----
 
     /// Splits `firststring` at every space (empty pieces kept). When `count` is 1 … the number of
@@ -335,6 +346,12 @@ public:
     /// The element type of a vector, array, optional or pointer, the value type of a map; null
     /// for other types.
     static const Engine::TypeInfo* GetCollectionType(const Engine::TypeInfo& type);
+    /// True when the object's type is `parent_type` or derives from it.
+    template <class Object>
+    static bool IsSubclassOf(const Object& obj, const Engine::TypeInfo& parent_type) {
+        const Engine::TypeInfo* type = Engine::TypeRegistry::Find(std::type_index(typeid(obj)));
+        return type != nullptr && type->IsSameOrDerivedFrom(parent_type);
+    }
     /// True when either type is the other or derives from it.
     static bool IsSameType(const Engine::TypeInfo& t1, const Engine::TypeInfo& t2);
     /// The member of the enumeration named exactly `str_enum`, or an empty Value.

@@ -142,3 +142,23 @@ bool KUtil::TryParse(std::string_view str, Engine::Vector3& v, char sp) {
 }
 
 }  // namespace Oskel
+
+#include <cstdio>
+
+#include "platform/text/Format.h"
+
+namespace Oskel {
+
+void KUtil::WriteLog(std::string_view log, std::initializer_list<Engine::FormatArg> args) {
+    const std::string line =
+        Engine::Format(log, std::span<const Engine::FormatArg>(args.begin(), args.size()));
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+void KUtil::Log(std::string_view text, const Engine::Vector3& savePosition) {
+    // The text is an argument, never the format: a brace in it is only a brace.
+    WriteLog("{0}({1:0.0}, {2:0.0}, {3:0.0})", {text, savePosition.x, savePosition.y, savePosition.z});
+}
+
+}  // namespace Oskel

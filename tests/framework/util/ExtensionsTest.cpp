@@ -126,3 +126,32 @@ TEST(KUtilShuffle, KeepsTheElementsAndRefusesALengthPastTheArray) {
 }
 
 }  // namespace
+
+#include "framework/util/ArrayExtensions.h"
+#include "framework/util/MultiKeyDictionary.h"
+
+namespace {
+
+TEST(ArrayAndMultiKeyExtensions, EdgeCases) {
+    EXPECT_TRUE(Oskel::ArrayExtensions::IsNullOrEmpty(static_cast<const std::vector<int>*>(nullptr)));
+    const std::vector<int> empty;
+    const std::vector<int> one = {1};
+    EXPECT_TRUE(Oskel::ArrayExtensions::IsNullOrEmpty(&empty));
+    EXPECT_FALSE(Oskel::ArrayExtensions::IsNullOrEmpty(&one));
+    EXPECT_FALSE(Oskel::ArrayExtensions::IsNullOrEmpty(std::span<const int>(one)));
+
+    Oskel::MultiKeyDictionary<std::string, int, char> dic;
+    EXPECT_FALSE(dic.ContainsKey("a", 1));
+    EXPECT_TRUE(dic.empty());  // asking made nothing
+    dic["a"][1] = 'x';
+    EXPECT_TRUE(dic.ContainsKey("a", 1));
+    EXPECT_FALSE(dic.ContainsKey("a", 2));
+}
+
+TEST(KUtilLog, TextIsAnArgumentNeverTheFormat) {
+    testing::internal::CaptureStdout();
+    Oskel::KUtil::Log("{oops}", Engine::Vector3(1.25f, -2, 3.04f));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "{oops}(1.3, -2.0, 3.0)\n");
+}
+
+}  // namespace

@@ -60,6 +60,12 @@ TEST(KUtilTypes, CollectionsSameTypesAndEnums) {
     EXPECT_TRUE(KUtil::IsSameType(TypeOf<BaseThing>(), TypeOf<DerivedThing>()));
     EXPECT_TRUE(KUtil::IsSameType(TypeOf<DerivedThing>(), TypeOf<BaseThing>()));
     EXPECT_FALSE(KUtil::IsSameType(TypeOf<BaseThing>(), TypeOf<Unrelated>()));
+    const DerivedThing derived;
+    const BaseThing& asBase = derived;
+    EXPECT_TRUE(KUtil::IsSubclassOf(asBase, TypeOf<DerivedThing>()));  // the object's own type
+    EXPECT_TRUE(KUtil::IsSubclassOf(derived, TypeOf<BaseThing>()));
+    EXPECT_FALSE(KUtil::IsSubclassOf(BaseThing{}, TypeOf<DerivedThing>()));
+    EXPECT_FALSE(KUtil::IsSubclassOf(Unrelated{}, TypeOf<BaseThing>()));
 
     EXPECT_EQ(KUtil::ParseEnum<Mood>("Happy", Mood::Calm), Mood::Happy);
     EXPECT_EQ(KUtil::ParseEnum<Mood>("happy", Mood::Calm), Mood::Calm);  // names are exact
