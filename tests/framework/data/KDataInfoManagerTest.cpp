@@ -11,9 +11,11 @@
 #include "framework/data/KFile.h"
 #include "framework/util/KUtil.h"
 #include "platform/host/Application.h"
+#include "platform/io/BinaryFormatter.h"
 #include "platform/io/BinaryReader.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/reflect/Reflect.h"
+#include "platform/tasks/MainThreadScope.h"
 #include "support/XlsxFixture.h"
 
 #include <gtest/gtest.h>
@@ -62,10 +64,24 @@ public:
     BOOST_DESCRIBE_CLASS(Tables, (Oskel::KDataInfoManager), (Items, ById, Version), (), ())
 };
 
+struct Link {
+    std::shared_ptr<Link> next;
+};
+BOOST_DESCRIBE_STRUCT(Link, (), (next))
+
+// A table set that can be made too deep to write.
+class DeepTables : public Oskel::KDataInfoManager {
+public:
+    std::shared_ptr<Link> head;
+    BOOST_DESCRIBE_CLASS(DeepTables, (Oskel::KDataInfoManager), (head), (), ())
+};
+
 }  // namespace KDataInfoManagerTestTypes
 
 ENGINE_REFLECT(KDataInfoManagerTestTypes::Item);
 ENGINE_REFLECT(KDataInfoManagerTestTypes::Tables);
+ENGINE_REFLECT(KDataInfoManagerTestTypes::Link);
+ENGINE_REFLECT(KDataInfoManagerTestTypes::DeepTables);
 
 namespace {
 
@@ -227,6 +243,38 @@ TEST_F(KDataInfoManagerTest, InstanceRules) {
     EXPECT_EQ(KDataInfoManager::Instance(), &other);
     EXPECT_TRUE(other.journal.empty());
     EXPECT_TRUE(log_.Sink().Lines().empty());
+}
+
+TEST_F(KDataInfoManagerTest, AFailingWriteKeepsTheOldFile) {
+    KDataInfoManagerTestTypes::DeepTables tables;
+    tables.WriteAllBinaryDataInfos(Path("t.bin"));
+    const std::vector<std::uint8_t> before = Oskel::KFile::ReadAllBytes(Path("t.bin"));
+    for (int i = 0; i < Engine::BinaryFormatter::kMaxDepth + 10; ++i) {
+        auto link = std::make_shared<KDataInfoManagerTestTypes::Link>();
+        link->next = tables.head;
+        tables.head = link;
+    }
+    EXPECT_THROW(tables.WriteAllBinaryDataInfos(Path("t.bin")), Engine::SerializationError);
+    EXPECT_EQ(Oskel::KFile::ReadAllBytes(Path("t.bin")), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()),
+              1);  // no temporary left
+}
+
+TEST_F(KDataInfoManagerTest, WorkbooksLoadFromPathsAndFileUrlsOffTheMainThread) {
+    XlsxFixture::Write(Path("book.xlsx"), {{"Items", WithHeader({{1.0}, {2.0}}), {}}});
+    {
+        Engine::MainThreadScope scope;
+        EXPECT_THROW(KDataInfoManager::LoadExcel(Path("book.xlsx")), std::logic_error);
+    }
+    for (const std::string& address : {Path("book.xlsx"), "file://" + Path("book.xlsx")}) {
+        const auto book = KDataInfoManager::LoadExcel(address);
+        EXPECT_EQ(KDataInfoManager::LoadExcelSheet<Item>(book, "Items").ToVector().size(), 2u) << address;
+    }
+    const auto book = KDataInfoManager::LoadExcelAsync(Path("book.xlsx")).Result();
+    EXPECT_EQ(book->Sheet("Items").RowCount(), 3u);
+    EXPECT_THROW(KDataInfoManager::LoadExcel(Path("none.xlsx")), std::exception);
+    std::ofstream(Path("bad.xlsx")) << "not a workbook";
+    EXPECT_THROW(KDataInfoManager::LoadExcelAsync(Path("bad.xlsx")).Result(), Engine::XlsxError);
 }
 
 // A table set as the toolbox sees it: the game's manager behind the interface.
