@@ -346,6 +346,18 @@ public:
     /// The element type of a vector, array, optional or pointer, the value type of a map; null
     /// for other types.
     static const Engine::TypeInfo* GetCollectionType(const Engine::TypeInfo& type);
+    /// A copy made by reflection: a primitive, enumeration or string as it is; a vector or array
+    /// with each element cloned; a map with its keys as they are and each value cloned; a
+    /// record default-made with each field copied as it is (a shared pointer in a field still
+    /// points at the same object); an empty Value for anything else (engine references, opaque
+    /// types) and for an empty reference.
+    static Engine::Value CloneProcedure(const Engine::ValueRef& obj);
+    /// Copies `obj` into `copiedObject`: for vectors and arrays element i becomes the clone of
+    /// obj's element i (std::out_of_range, nothing changed, when copiedObject is shorter); for a
+    /// record whose type is obj's or derives from it, each field of obj's type becomes the clone
+    /// of obj's value. Nothing for an empty obj or a primitive, enumeration or string target.
+    static void DataCopy(const Engine::ValueRef& copiedObject, const Engine::ValueRef& obj);
+
     /// True when the object's type is `parent_type` or derives from it.
     template <class Object>
     static bool IsSubclassOf(const Object& obj, const Engine::TypeInfo& parent_type) {

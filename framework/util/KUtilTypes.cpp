@@ -41,3 +41,101 @@ Engine::Value KUtil::ParseEnum(const Engine::TypeInfo& type, std::string_view st
 }
 
 }  // namespace Oskel
+
+#include <stdexcept>
+
+#include "platform/reflect/FieldInfo.h"
+
+namespace Oskel {
+
+Engine::Value KUtil::CloneProcedure(const Engine::ValueRef& obj) {
+    if (obj.IsEmpty()) {
+        return {};
+    }
+    const Engine::TypeInfo& type = *obj.Type();
+    switch (type.Kind()) {
+        case Engine::TypeKind::Primitive:
+        case Engine::TypeKind::Enum:
+        case Engine::TypeKind::String:
+        case Engine::TypeKind::Optional:
+        case Engine::TypeKind::Pointer:
+            return obj.Copy();
+        case Engine::TypeKind::Vector:
+        case Engine::TypeKind::Array: {
+            Engine::Value result = type.Create();
+            const Engine::ValueRef target(result);
+            const bool growable = type.Kind() == Engine::TypeKind::Vector;
+            for (std::size_t i = 0; i < obj.Count(); ++i) {
+                Engine::Value element = CloneProcedure(obj.Element(i));
+                if (growable) {
+                    target.Append(std::move(element));
+                } else {
+                    target.SetElement(i, Engine::ValueRef(element));
+                }
+            }
+            return result;
+        }
+        case Engine::TypeKind::Map: {
+            Engine::Value result = type.Create();
+            const Engine::ValueRef target(result);
+            for (const auto& [key, value] : obj.Entries()) {
+                const Engine::Value cloned = CloneProcedure(value);
+                target.SetEntry(key, Engine::ValueRef(cloned));
+            }
+            return result;
+        }
+        case Engine::TypeKind::Class: {
+            const Engine::ValueRef source = obj.MostDerived();
+            const Engine::TypeInfo& concrete = *source.Type();
+            if (!concrete.CanCreate()) {
+                return {};
+            }
+            Engine::Value result = concrete.Create();
+            for (const Engine::FieldInfo* field : concrete.Fields()) {
+                if (!field->IsConst()) {
+                    field->Set(Engine::ValueRef(result), field->Get(source));
+                }
+            }
+            return result;
+        }
+        default:
+            return {};
+    }
+}
+
+void KUtil::DataCopy(const Engine::ValueRef& copiedObject, const Engine::ValueRef& obj) {
+    if (obj.IsEmpty() || copiedObject.IsEmpty()) {
+        return;
+    }
+    const Engine::TypeInfo& target = *copiedObject.Type();
+    if (target.Kind() == Engine::TypeKind::Primitive || target.Kind() == Engine::TypeKind::Enum ||
+        target.Kind() == Engine::TypeKind::String) {
+        return;
+    }
+    if (target.Kind() == Engine::TypeKind::Vector || target.Kind() == Engine::TypeKind::Array) {
+        if (copiedObject.Count() < obj.Count()) {
+            throw std::out_of_range("DataCopy: a target of " + std::to_string(copiedObject.Count()) +
+                                    " elements for " + std::to_string(obj.Count()));
+        }
+        for (std::size_t i = 0; i < obj.Count(); ++i) {
+            const Engine::Value cloned = CloneProcedure(obj.Element(i));
+            copiedObject.SetElement(i, Engine::ValueRef(cloned));
+        }
+        return;
+    }
+    const Engine::ValueRef source = obj.MostDerived();
+    const Engine::ValueRef destination = copiedObject.MostDerived();
+    if (target.Kind() != Engine::TypeKind::Class ||
+        !destination.Type()->IsSameOrDerivedFrom(*source.Type())) {
+        return;
+    }
+    const Engine::ValueRef asSource = destination.CastTo(*source.Type());
+    for (const Engine::FieldInfo* field : source.Type()->Fields()) {
+        if (!field->IsConst()) {
+            const Engine::Value value = field->Get(source);
+            field->Set(asSource, CloneProcedure(Engine::ValueRef(value)));
+        }
+    }
+}
+
+}  // namespace Oskel

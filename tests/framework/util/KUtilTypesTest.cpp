@@ -1,5 +1,7 @@
 #include <map>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,11 +30,18 @@ struct Unrelated {
     int c = 0;
 };
 BOOST_DESCRIBE_STRUCT(Unrelated, (), (c))
+struct Holder {
+    std::shared_ptr<std::vector<int>> list;
+    std::vector<int> own;
+    std::string name;
+};
+BOOST_DESCRIBE_STRUCT(Holder, (), (list, own, name))
 }  // namespace KUtilTypesTestTypes
 ENGINE_REFLECT(KUtilTypesTestTypes::Mood);
 ENGINE_REFLECT(KUtilTypesTestTypes::BaseThing);
 ENGINE_REFLECT(KUtilTypesTestTypes::DerivedThing);
 ENGINE_REFLECT(KUtilTypesTestTypes::Unrelated);
+ENGINE_REFLECT(KUtilTypesTestTypes::Holder);
 
 namespace {
 
@@ -71,6 +80,38 @@ TEST(KUtilTypes, CollectionsSameTypesAndEnums) {
     EXPECT_EQ(KUtil::ParseEnum<Mood>("happy", Mood::Calm), Mood::Calm);  // names are exact
     EXPECT_EQ(KUtil::ParseEnum<Mood>("", Mood::Happy), Mood::Happy);
     EXPECT_FALSE(KUtil::ParseEnum(TypeOf<Mood>(), "3").HasValue());  // numbers are no names
+}
+
+TEST(KUtilTypes, CloneAndDataCopy) {
+    Holder holder{std::make_shared<std::vector<int>>(std::vector<int>{1, 2}), {3}, "h"};
+    const Engine::Value clone = KUtil::CloneProcedure(Engine::ValueRef(holder));
+    const Holder& copy = clone.As<Holder>();
+    EXPECT_EQ(copy.list, holder.list);  // the field refers to the same list
+    EXPECT_EQ(copy.own, holder.own);
+    EXPECT_EQ(copy.name, "h");
+    EXPECT_FALSE(KUtil::CloneProcedure(Engine::ValueRef()).HasValue());
+
+    const std::map<std::string, std::vector<int>> map = {{"a", {1}}};
+    EXPECT_EQ(KUtil::CloneProcedure(Engine::ValueRef(map)).As<decltype(map)>(), map);
+
+    DerivedThing into;
+    into.b = 7;
+    BaseThing from;
+    from.a = 4;
+    KUtil::DataCopy(Engine::ValueRef(into), Engine::ValueRef(from));  // the base's fields only
+    EXPECT_EQ(into.a, 4);
+    EXPECT_EQ(into.b, 7);
+    Unrelated other{9};
+    KUtil::DataCopy(Engine::ValueRef(other), Engine::ValueRef(from));  // unrelated: nothing
+    EXPECT_EQ(other.c, 9);
+
+    std::vector<int> shorter = {0};
+    const std::vector<int> longer = {5, 6};
+    EXPECT_THROW(KUtil::DataCopy(Engine::ValueRef(shorter), Engine::ValueRef(longer)), std::out_of_range);
+    EXPECT_EQ(shorter, std::vector<int>{0});
+    std::vector<int> room = {0, 0, 0};
+    KUtil::DataCopy(Engine::ValueRef(room), Engine::ValueRef(longer));
+    EXPECT_EQ(room, (std::vector<int>{5, 6, 0}));
 }
 
 }  // namespace
