@@ -16,6 +16,9 @@
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/tasks/MainThreadScope.h"
+#include "platform/web/HttpListener.h"
+#include "platform/web/HttpListenerContext.h"
+#include "platform/web/HttpListenerResponse.h"
 #include "support/XlsxFixture.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +278,29 @@ TEST_F(KDataInfoManagerTest, WorkbooksLoadFromPathsAndFileUrlsOffTheMainThread) 
     EXPECT_THROW(KDataInfoManager::LoadExcel(Path("none.xlsx")), std::exception);
     std::ofstream(Path("bad.xlsx")) << "not a workbook";
     EXPECT_THROW(KDataInfoManager::LoadExcelAsync(Path("bad.xlsx")).Result(), Engine::XlsxError);
+}
+
+TEST_F(KDataInfoManagerTest, WorkbooksLoadOverHttp) {
+    XlsxFixture::Write(Path("book.xlsx"), {{"Items", WithHeader({{1.0}, {2.0}}), {}}});
+    const std::vector<std::uint8_t> bytes = Oskel::KFile::ReadAllBytes(Path("book.xlsx"));
+    Engine::HttpListener listener;
+    listener.AddPrefix("http://127.0.0.1:0/");
+    listener.SetHandler([&](const std::shared_ptr<Engine::HttpListenerContext>& context) {
+        Engine::HttpListenerResponse& response = context->Response();
+        if (context->Request().RawUrl() == "/book.xlsx") {
+            response.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        } else {
+            response.SetStatusCode(200);
+            response.Write("not a workbook");
+        }
+        response.Close();
+    });
+    ASSERT_TRUE(listener.Start());
+    const std::string base = "http://127.0.0.1:" + std::to_string(listener.Port());
+    const auto book = KDataInfoManager::LoadExcel(base + "/book.xlsx");
+    EXPECT_EQ(KDataInfoManager::LoadExcelSheet<Item>(book, "Items").ToVector().size(), 2u);
+    EXPECT_EQ(KDataInfoManager::LoadExcelAsync(base + "/book.xlsx").Result()->Sheet("Items").RowCount(), 3u);
+    EXPECT_THROW(KDataInfoManager::LoadExcel(base + "/other"), Engine::XlsxError);
 }
 
 // A table set as the toolbox sees it: the game's manager behind the interface.
