@@ -358,6 +358,31 @@ public:
     /// of obj's value. Nothing for an empty obj or a primitive, enumeration or string target.
     static void DataCopy(const Engine::ValueRef& copiedObject, const Engine::ValueRef& obj);
 
+    /// The type's qualified name; the framework's variants of the engine's four basic scene types
+    /// (scene object, behaviour, component, transform) print as the engine's.
+    static std::string TypeToString(const Engine::TypeInfo& type);
+    /// The registered type of the same qualified name (the type itself, when registered).
+    static const Engine::TypeInfo* MakeGenericTypeName(const Engine::TypeInfo& type);
+    /// A new default-made value of the type of the field `property_name`, looked for on `type` and
+    /// then on each base in turn; empty when no level has it or its type cannot be made.
+    static Engine::Value CreatePropertyInstance(const Engine::TypeInfo& type, std::string_view property_name);
+    template <class K, class V>
+    static std::pair<K, V> MakePair() {
+        return {};
+    }
+    template <class K, class V>
+    static std::pair<K, V> MakePair(K key, V value) {
+        return {std::move(key), std::move(value)};
+    }
+    template <class V>
+    static std::pair<std::string, V> MakePair(std::string key) {
+        return {std::move(key), V{}};
+    }
+    template <class T>
+    static void Swap(T& x, T& y) {
+        std::swap(x, y);
+    }
+
     /// True when the object's type is `parent_type` or derives from it.
     template <class Object>
     static bool IsSubclassOf(const Object& obj, const Engine::TypeInfo& parent_type) {

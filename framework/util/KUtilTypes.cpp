@@ -139,3 +139,36 @@ void KUtil::DataCopy(const Engine::ValueRef& copiedObject, const Engine::ValueRe
 }
 
 }  // namespace Oskel
+
+namespace Oskel {
+
+std::string KUtil::TypeToString(const Engine::TypeInfo& type) {
+    static constexpr std::string_view kFramework = "Oskel::";
+    std::string name = type.QualifiedName();
+    for (const std::string_view basic : {"SceneObject", "Behaviour", "Component", "Transform"}) {
+        if (name.size() == kFramework.size() + basic.size() && name.starts_with(kFramework) &&
+            std::string_view(name).substr(kFramework.size()) == basic) {
+            return "Engine::" + std::string(basic);
+        }
+    }
+    return name;
+}
+
+const Engine::TypeInfo* KUtil::MakeGenericTypeName(const Engine::TypeInfo& type) {
+    return OldGetType(type.QualifiedName());
+}
+
+Engine::Value KUtil::CreatePropertyInstance(const Engine::TypeInfo& type, std::string_view property_name) {
+    for (const Engine::TypeInfo* level = &type; level != nullptr; level = level->Base()) {
+        for (const Engine::FieldInfo& field : level->OwnFields()) {
+            if (field.Name() == property_name) {
+                const Engine::TypeInfo& fieldType = field.Type();
+                return fieldType.IsAbstract() || !fieldType.CanCreate() ? Engine::Value()
+                                                                        : fieldType.Create();
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace Oskel

@@ -9,6 +9,8 @@
 #include <boost/describe/enum.hpp>
 
 #include "framework/util/KUtil.h"
+#include "framework/util/LambdaComparer.h"
+#include "framework/util/TypeExtensions.h"
 #include "platform/log/ScopedLogCapture.h"
 #include "platform/reflect/Reflect.h"
 
@@ -112,6 +114,33 @@ TEST(KUtilTypes, CloneAndDataCopy) {
     std::vector<int> room = {0, 0, 0};
     KUtil::DataCopy(Engine::ValueRef(room), Engine::ValueRef(longer));
     EXPECT_EQ(room, (std::vector<int>{5, 6, 0}));
+}
+
+TEST(KUtilTypes, NamesPropertiesPairsAndMembers) {
+    EXPECT_EQ(KUtil::TypeToString(TypeOf<DerivedThing>()), "KUtilTypesTestTypes::DerivedThing");
+    EXPECT_EQ(KUtil::MakeGenericTypeName(TypeOf<DerivedThing>()), &TypeOf<DerivedThing>());
+    // A field declared on the base is found from the derived type.
+    EXPECT_EQ(KUtil::CreatePropertyInstance(TypeOf<DerivedThing>(), "a").As<int>(), 0);
+    EXPECT_FALSE(KUtil::CreatePropertyInstance(TypeOf<DerivedThing>(), "nope").HasValue());
+    EXPECT_EQ(KUtil::CreatePropertyInstance(TypeOf<Holder>(), "own").As<std::vector<int>>(),
+              std::vector<int>{});
+
+    EXPECT_EQ((KUtil::MakePair<std::string, int>("k", 2)), (std::pair<std::string, int>("k", 2)));
+    EXPECT_EQ(KUtil::MakePair<std::vector<int>>("k").second, std::vector<int>{});
+    int x = 1, y = 2;
+    KUtil::Swap(x, y);
+    EXPECT_EQ(x * 10 + y, 21);
+
+    const Oskel::LambdaComparer<int> sameParity([](const int& a, const int& b) { return a % 2 == b % 2; });
+    EXPECT_TRUE(sameParity(1, 3));
+    EXPECT_EQ(sameParity.Hash(5), 0u);
+
+    DerivedThing thing;
+    thing.b = 8;
+    const Engine::FieldInfo* b = TypeOf<DerivedThing>().FindField("b");
+    EXPECT_EQ(Oskel::TypeExtensions::GetValue(b, Engine::ValueRef(thing)).As<int>(), 8);
+    EXPECT_FALSE(Oskel::TypeExtensions::GetValue(nullptr, Engine::ValueRef(thing)).HasValue());
+    EXPECT_EQ(Oskel::TypeExtensions::GetMemberType(b), &TypeOf<int>());
 }
 
 }  // namespace
