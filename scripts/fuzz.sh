@@ -29,6 +29,8 @@ max_len() {
     TextLayoutFuzz|RichTextFuzz) echo 2048 ;;
     SettingsFuzz|BinaryReaderFuzz) echo 1024 ;;
     GraphFuzz|JsonObjectFuzz) echo 2048 ;;
+    # A workbook is a zip archive of several parts: its seeds are whole small files.
+    WorkbookFuzz) echo 16384 ;;
     *) echo 256 ;;
   esac
 }

@@ -26,6 +26,8 @@ packages=(
   # formats, web, storage
   nlohmann-json3-dev libpugixml-dev libzip-dev libcurl4-openssl-dev libssl-dev openssl
   libsqlite3-dev sqlite3
+  # workbook fixtures for the sheet reader's tests: two independent writers
+  libxlsxwriter-dev python3-openpyxl
   # the school server's PostgreSQL store (libpq) and the server its tests and benchmark start
   libpq-dev postgresql
   # the desktop entry for pennyroad: links (scripts/install-desktop.sh and its test)

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "framework/util/KUtil.h"
 #include "platform/text/NumberParse.h"
 #include "platform/text/Utf8.h"
 #include "platform/xml/XmlDocument.h"
@@ -29,17 +30,11 @@ std::string InnerText(const pugi::xml_node& node) {
 /// The first three pieces of `text` cut at spaces as floats (0 for a piece that is not a number);
 /// nothing with fewer than three pieces.
 std::optional<Engine::Vector3> ParseVector(std::string_view text) {
-    float parts[3] = {0, 0, 0};
-    std::size_t start = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (start > text.size()) {
-            return std::nullopt;
-        }
-        const std::size_t end = std::min(text.find(' ', start), text.size());
-        parts[i] = Engine::ParseFloat(text.substr(start, end - start)).value_or(0.0f);
-        start = end + 1;
+    Engine::Vector3 parsed;
+    if (!KUtil::TryParse(text, parsed, ' ')) {
+        return std::nullopt;
     }
-    return Engine::Vector3(parts[0], parts[1], parts[2]);
+    return parsed;
 }
 
 }  // namespace

@@ -22,6 +22,11 @@ std::int32_t KUtil::CreateUniqueId32() {
     return ++s_uniqueIndex32;
 }
 
+std::int64_t KUtil::SetUniqueIndex(int value) {
+    s_uniqueIndex = value;
+    return value;
+}
+
 void KUtil::ResetTransform(Engine::Transform* tm, bool scale) {
     if (!tm) {
         return;

@@ -1,15 +1,29 @@
 #pragma once
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <istream>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <typeindex>
 #include <vector>
 
+#include "framework/data/KSerialization.h"
 #include "framework/util/KSceneObjectExtensions.h"
 #include "framework/util/eEaseCurveType.h"
+#include "platform/io/BinaryReader.h"
+#include "platform/io/BinaryWriter.h"
 #include "platform/math/Bounds.h"
 #include "platform/math/Color.h"
 #include "platform/math/Color32.h"
@@ -21,8 +35,13 @@
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/reflect/TypeInfo.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/reflect/ValueRef.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/tasks/Task.h"
+#include "platform/text/FormatArg.h"
 
 namespace Engine {
 class Animator;
@@ -40,6 +59,9 @@ class Sprite;
 }  // namespace Engine
 
 namespace Oskel {
+
+class IDataInfoManager;
+class KDataInfoManager;
 
 /// The framework's static toolbox of small helpers: easing curves, interpolation, randomness,
 /// geometry, frame counts and colour packing, identities and transform chores.
@@ -271,12 +293,272 @@ public:
     static int GetStageInUrl();
 
     /// Process-wide identities: the counter starts at 1000 and is incremented before each use, so
-    /// the first is 1001. Main thread only (not protected against concurrent callers).
+    /// the first is 1001. Atomic: file and web work on workers may ask for identities too.
     static std::int64_t CreateUniqueId();
     /// `startIndex` plus the next identity.
     static std::int64_t CreateUniqueId(std::int64_t startIndex) { return startIndex + CreateUniqueId(); }
     /// The same on a 32-bit counter of its own.
     static std::int32_t CreateUniqueId32();
+
+    /// Sets the identity counter (the next identity is value + 1) and returns it.
+    static std::int64_t SetUniqueIndex(int value);
+
+    /// `log` formatted with `args` (composite format, "{0}"), one line to the standard output.
+    /// A malformed format raises Engine::FormatError: give outside text as an argument.
+    static void WriteLog(std::string_view log, std::initializer_list<Engine::FormatArg> args = {});
+    /// "{text}(x, y, z)" with one decimal each, one line to the standard output.
+    static void Log(std::string_view text, const Engine::Vector3& savePosition);
+
+    // ---- Text, numbers and arrays ----
+
+    /// Splits `firststring` at every space (empty pieces kept). When `count` is 1 … the number of
+    /// pieces, `value` becomes piece `count` parsed (0 when it is no number); otherwise `value`
+    /// stays. False only when there are no pieces (empty text).
+    static bool Sscanf(std::string_view firststring, int count, std::int32_t& value);
+    static bool Sscanf(std::string_view firststring, int count, float& value);
+    static void Sscanf(std::string_view firststring, int count, std::int64_t& value);
+    /// Polynomial hash over the text's UTF-16 units u: hash = (hash + (u - 96) * power) % p,
+    /// power = power * 31 % p, p = 1,000,000,009, in 32-bit arithmetic that wraps, with the
+    /// remainder taking the dividend's sign (so the result can be negative). Computed in unsigned
+    /// arithmetic, where wrapping is defined. Malformed UTF-8 counts as U+FFFD.
+    static std::int32_t StringHash(std::string_view str);
+    /// Sets the first `count` elements to `value` (all of them without a count). A count past the
+    /// array raises std::out_of_range with nothing changed; a negative one changes nothing.
+    static void Memset(std::span<std::int32_t> target, std::int32_t value);
+    static void Memset(std::span<std::int32_t> target, std::int32_t value, int count);
+    /// Splits at `sp`: fewer than three pieces give false (`v` unchanged); otherwise x, y, z are the
+    /// first three pieces as floats (0 for one that is no number) and true.
+    static bool TryParse(std::string_view str, Engine::Vector3& v, char sp);
+
+    // ---- Types (Engine::TypeRegistry, which is the lookup cache and safe from any thread) ----
+
+    /// The type of that name (qualified, then simple); null for an unknown name. An empty name
+    /// also logs the error "[ERROR] type_name is null.".
+    static const Engine::TypeInfo* GetType(std::string_view type_name);
+    static const Engine::TypeInfo* StringToType(std::string_view type_name) { return GetType(type_name); }
+    /// The same lookup without the empty-name line; the registry is the cache the original
+    /// assembly walks needed, so these all agree.
+    static const Engine::TypeInfo* OldGetType(std::string_view typeName);
+    static const Engine::TypeInfo* FindType(std::string_view typeName) { return OldGetType(typeName); }
+    static const Engine::TypeInfo* NameToType(std::string_view typeName) { return OldGetType(typeName); }
+    static const Engine::TypeInfo* FindTypeByName(std::string_view typeName) { return OldGetType(typeName); }
+    static const Engine::TypeInfo* GetGlobalType(std::string_view name) { return OldGetType(name); }
+    /// The element type of a vector, array, optional or pointer, the value type of a map; null
+    /// for other types.
+    static const Engine::TypeInfo* GetCollectionType(const Engine::TypeInfo& type);
+    /// A copy made by reflection: a primitive, enumeration or string as it is; a vector or array
+    /// with each element cloned; a map with its keys as they are and each value cloned; a
+    /// record default-made with each field copied as it is (a shared pointer in a field still
+    /// points at the same object); an empty Value for anything else (engine references, opaque
+    /// types) and for an empty reference.
+    static Engine::Value CloneProcedure(const Engine::ValueRef& obj);
+    /// Copies `obj` into `copiedObject`: for vectors and arrays element i becomes the clone of
+    /// obj's element i (std::out_of_range, nothing changed, when copiedObject is shorter); for a
+    /// record whose type is obj's or derives from it, each field of obj's type becomes the clone
+    /// of obj's value. Nothing for an empty obj or a primitive, enumeration or string target.
+    static void DataCopy(const Engine::ValueRef& copiedObject, const Engine::ValueRef& obj);
+
+    /// The type's qualified name; the framework's variants of the engine's four basic scene types
+    /// (scene object, behaviour, component, transform) print as the engine's.
+    static std::string TypeToString(const Engine::TypeInfo& type);
+    /// The registered type of the same qualified name (the type itself, when registered).
+    static const Engine::TypeInfo* MakeGenericTypeName(const Engine::TypeInfo& type);
+    /// A new default-made value of the type of the field `property_name`, looked for on `type` and
+    /// then on each base in turn; empty when no level has it or its type cannot be made.
+    static Engine::Value CreatePropertyInstance(const Engine::TypeInfo& type, std::string_view property_name);
+    template <class K, class V>
+    static std::pair<K, V> MakePair() {
+        return {};
+    }
+    template <class K, class V>
+    static std::pair<K, V> MakePair(K key, V value) {
+        return {std::move(key), std::move(value)};
+    }
+    template <class V>
+    static std::pair<std::string, V> MakePair(std::string key) {
+        return {std::move(key), V{}};
+    }
+    template <class T>
+    static void Swap(T& x, T& y) {
+        std::swap(x, y);
+    }
+
+    /// True when the object's type is `parent_type` or derives from it.
+    template <class Object>
+    static bool IsSubclassOf(const Object& obj, const Engine::TypeInfo& parent_type) {
+        const Engine::TypeInfo* type = Engine::TypeRegistry::Find(std::type_index(typeid(obj)));
+        return type != nullptr && type->IsSameOrDerivedFrom(parent_type);
+    }
+    /// True when either type is the other or derives from it.
+    static bool IsSameType(const Engine::TypeInfo& t1, const Engine::TypeInfo& t2);
+    /// The member of the enumeration named exactly `str_enum`, or an empty Value.
+    static Engine::Value ParseEnum(const Engine::TypeInfo& type, std::string_view str_enum);
+    /// `defaultValue` for empty text or a name T does not have; else the named member.
+    template <class T>
+    static T ParseEnum(std::string_view str_enum, T defaultValue) {
+        Engine::Value value = ParseEnum(Engine::TypeOf<T>(), str_enum);
+        return value.HasValue() ? value.As<T>() : defaultValue;
+    }
+
+    // ---- Serialization shortcuts (the framework's object-graph and JSON serializers) ----
+
+    /// The JSON text of `obj` (Engine::JsonObjectSerializer).
+    static std::string ToJson(const Engine::ValueRef& obj);
+    /// Reads `json` into `target`; false, with an error line, when it does not fit.
+    static bool FromJson(std::string_view json, const Engine::ValueRef& target);
+    template <class T>
+    static std::optional<T> FromJson(std::string_view json) {
+        T value{};
+        return FromJson(json, Engine::ValueRef(value)) ? std::optional<T>(std::move(value)) : std::nullopt;
+    }
+    /// Writes `graph` to `filename` with the object-graph serializer. The bytes are made in memory
+    /// and the file replaced atomically, so a failure keeps the old file. False when the file
+    /// cannot be written; serializer errors are raised (nothing written).
+    static bool SerializeBinary(const std::string& filename, const Engine::ValueRef& graph);
+    /// The graph in `filename` as a T; nothing when the file does not exist. Damaged bytes raise
+    /// Engine::BinaryFormatError.
+    template <class T>
+    static std::optional<T> DeserializeBinary(const std::string& filename) {
+        std::optional<std::vector<std::uint8_t>> bytes = ReadFileIfExists(filename);
+        if (!bytes) {
+            return std::nullopt;
+        }
+        return DeserializeBinary<T>(std::span<const std::uint8_t>(*bytes));
+    }
+    template <class T>
+    static T DeserializeBinary(std::span<const std::uint8_t> data);
+    /// Hands `fun` an empty memory stream and gives exactly the bytes it wrote.
+    static std::vector<std::uint8_t> MakeSerializableStream(const std::function<void(std::ostream&)>& fun);
+    /// The same with a binary writer.
+    static std::vector<std::uint8_t> MakeSerializableWriter(
+        const std::function<void(Engine::BinaryWriter&)>& fun);
+    /// Hands `fun` a memory stream, or a binary reader, over `buffer`.
+    static void MakeDeserializableStream(std::span<const std::uint8_t> buffer,
+                                         const std::function<void(std::istream&)>& fun);
+    static void MakeDeserializableReader(std::span<const std::uint8_t> buffer,
+                                         const std::function<void(Engine::BinaryReader&)>& fun);
+
+    // ---- Files, folders and INI files ----
+
+    /// The parent folder of the application data folder, then `filename` (desktop and Linux; the
+    /// game ships on no platform with a Documents folder of its own).
+    static std::string pathForDocumentsFile(const std::string& filename);
+    static std::string CurrentDirectory();
+    static void SetCurrentDirectory(const std::string& folder);
+    static void CreateFolder(const std::string& folder);
+    static bool ExistsFolder(const std::string& folder);
+    /// Removes the folder when present (with its contents when `recursive`, else only when it is
+    /// empty). A symlink is removed as a link: what it points to is never touched.
+    static void DeleteFolder(const std::string& folder, bool recursive);
+    static std::string GetFolderName(const std::string& fullname);
+    static std::string CombinePath(std::span<const std::string> paths);
+    /// Copies every file of the source folder into the destination (made when missing),
+    /// overwriting; with `copySubDirs` the subfolders too. Symlinks to folders are not followed
+    /// (a copy must not leave the tree or loop). A missing source raises DirectoryNotFoundError
+    /// "Source directory does not exist or could not be found: " and the path.
+    static void DirectoryCopy(const std::string& sourceDirName, const std::string& destDirName,
+                              bool copySubDirs);
+    static void WriteAllText(const std::string& filename, std::string_view text);
+    static std::string ReadAllText(const std::string& filename);
+    /// One value of a small INI file ("[section]" lines, then "key=value" lines). The file is
+    /// replaced atomically; a missing file or section is made.
+    static void WriteIniString(const std::string& section, const std::string& key, const std::string& val,
+                               const std::string& filePath);
+    /// The value, cut to 255 bytes as the classic 256-character buffer does; `def` when the file,
+    /// the section or the key is absent.
+    static std::string ReadIniString(const std::string& section, const std::string& key,
+                                     const std::string& def, const std::string& filePath);
+
+    // ---- Processes, windows and mail ----
+
+    /// The rectangle layout of a desktop window.
+    struct WinRect {
+        std::int32_t Left = 0;
+        std::int32_t Top = 0;
+        std::int32_t Right = 0;
+        std::int32_t Bottom = 0;
+    };
+    /// Starts `path`/`program_name` with `path` as its working directory, never through a shell:
+    /// `arguments` is split at white space, double quotes grouping ("a b" is one argument), and
+    /// handed over as they are. With `check_duplicate_run`, running instances of the name are
+    /// ended first. The child's id, or nothing (with an error line) when it cannot start. The
+    /// caller reaps it (WaitForExit). `window_style` means nothing off Windows.
+    static std::optional<int> ExecuteProcess(const std::string& path, const std::string& program_name,
+                                             bool check_duplicate_run, const std::string& arguments,
+                                             int window_style = 0);
+    /// The arguments as ExecuteProcess splits them.
+    static std::vector<std::string> SplitArguments(std::string_view arguments);
+    /// Waits for a child of ExecuteProcess; its exit status, or -1.
+    static int WaitForExit(int processId);
+    /// False when this user runs no process of exactly that name; with `duplicate_running` true
+    /// when one runs; otherwise ends them (KillProcess) and gives false.
+    static bool IsRunningProcess(const std::string& program_name, bool duplicate_running);
+    static bool IsRunningProcess(int processId);
+    /// Ends (SIGTERM) every process of this user whose name is exactly `program_name`.
+    static void KillProcess(const std::string& program_name);
+    /// Window control is a desktop Windows service: elsewhere these log a warning and give 0 (an
+    /// empty rectangle).
+    static std::intptr_t WindowHandleByProcessID(int pid);
+    static std::intptr_t GetWinHandle(int pid);
+    static WinRect GetWindowRect(int processId);
+    static void SetWindowRect(int processId, int X, int Y, int cx, int cy);
+    /// The SMTP server of SendEMail ("smtp://host:587" or "smtps://host"); a setting.
+    static inline std::string s_smtpServerHost = "smtp://localhost:587";
+    /// Sends a plain mail through s_smtpServerHost with TLS required and the certificate checked.
+    /// A sender, receiver or subject holding CR or LF would add mail headers: refused with an
+    /// error line. False on any failure.
+    static bool SendEMail(const std::string& mail_sender, const std::string& mail_receiver,
+                          const std::string& subject, const std::string& body);
+
+    // ---- Data table sets ----
+
+    /// The manager's own binary write (in memory, then the file replaced atomically).
+    static void WriteAllBinaryDataInfos(const std::string& filename, IDataInfoManager& dataInfoManager);
+    /// The manager stored in `filename`, read without touching the current instance; null when the
+    /// file does not exist. A damaged file raises Engine::BinaryFormatError.
+    static std::shared_ptr<KDataInfoManager> ReadAllBinaryDataInfos(const std::string& filename);
+    /// When `excelFilename` exists in the streaming-assets folder: clears `manager`, has it read
+    /// `binaryFilename` and completes with true. Otherwise logs "[Error]File Not Found." with the
+    /// name and completes with false.
+    static Engine::Task<bool> LoadExcelDataInfos(std::string excelFilename, std::string binaryFilename,
+                                                 IDataInfoManager& manager);
+
+    // ---- Threads and waiting ----
+
+    /// A number for the calling thread, the same for every call on it.
+    static std::size_t CurrentThreadID();
+
+    /// Blocks until `op.IsDone()` or `Pred()` (when given), sleeping `sleepTimeout` ms between
+    /// checks. Engine operations complete through the main thread's frame loop, so on the main
+    /// thread this would never return: there it raises std::logic_error.
+    template <class Operation>
+    static void WaitSync(const Operation& op, const std::function<bool()>& Pred = {}, int sleepTimeout = 10) {
+        RequireOffMainThread("WaitSync");
+        while (!op.IsDone() && !(Pred && Pred())) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::max(sleepTimeout, 0)));
+        }
+    }
+
+    // ---- Shuffling (Engine::Random, so a seed replays a shuffle) ----
+
+    /// Fisher-Yates: for n from the size down to 2, the element at a uniform k in [0, n) changes
+    /// places with the one at n - 1.
+    template <class T>
+    static void Shuffle(std::vector<T>& list);
+    /// Shuffle(array, its length, 2 * its length).
+    template <class T>
+    static void Shuffle(std::span<T> array) {
+        Shuffle(array, static_cast<int>(array.size()), 2 * static_cast<int>(array.size()));
+    }
+    template <class T>
+    static void Shuffle(std::span<T> array, int count) {
+        Shuffle(array, static_cast<int>(array.size()), count);
+    }
+    /// count - 1 exchanges of two positions drawn independently from [0, arrayLen) with
+    /// RandomRange. An `arrayLen` past the array would exchange outside it: std::out_of_range,
+    /// nothing changed.
+    template <class T>
+    static void Shuffle(std::span<T> array, int arrayLen, int count);
 
     /// Local position (0, 0, 0), local rotation identity and, with `scale`, local scale (1, 1, 1).
     static void ResetTransform(Engine::Transform* tm, bool scale = true);
@@ -486,6 +768,9 @@ public:
     static inline Engine::Plane g_GroundPlane{Engine::Vector3::up, 0.0f};
 
 private:
+    static std::optional<std::vector<std::uint8_t>> ReadFileIfExists(const std::string& filename);
+    static void RequireOffMainThread(const char* what);
+
     // The two lookups remembered per scene object, made on first use. Keyed weakly (by instance
     // id, holding references that read as null once destroyed), so a dead object's entry can never
     // answer for an object made later at its address.
@@ -494,9 +779,39 @@ private:
         Detail::ComponentLookupCache s_GameObjectComponentMap;
     };
     static SceneCaches& Caches();
-    static inline std::int64_t s_uniqueIndex = 1000;
-    static inline std::int32_t s_uniqueIndex32 = 1000;
+    static inline std::atomic<std::int64_t> s_uniqueIndex{1000};
+    static inline std::atomic<std::int32_t> s_uniqueIndex32{1000};
 };
+
+template <class T>
+T KUtil::DeserializeBinary(std::span<const std::uint8_t> data) {
+    Engine::BinaryReader reader(data);
+    return KSerialization::Deserialize<T>(reader);
+}
+
+template <class T>
+void KUtil::Shuffle(std::vector<T>& list) {
+    for (std::size_t n = list.size(); n > 1; --n) {
+        const auto k = static_cast<std::size_t>(RandomRange(0, static_cast<int>(n)));
+        std::swap(list[k], list[n - 1]);
+    }
+}
+
+template <class T>
+void KUtil::Shuffle(std::span<T> array, int arrayLen, int count) {
+    if (arrayLen < 0 || static_cast<std::size_t>(arrayLen) > array.size()) {
+        throw std::out_of_range("Shuffle: length " + std::to_string(arrayLen) + " past an array of " +
+                                std::to_string(array.size()));
+    }
+    if (arrayLen == 0) {
+        return;
+    }
+    for (int i = 0; i < count - 1; ++i) {
+        const auto a = static_cast<std::size_t>(RandomRange(0, arrayLen));
+        const auto b = static_cast<std::size_t>(RandomRange(0, arrayLen));
+        std::swap(array[a], array[b]);
+    }
+}
 
 // The curves are defined here, inline, so a call with a constant curve compiles to that curve alone
 // and a loop over many rates pays no call.
