@@ -12,7 +12,8 @@ options=(-DPENNYROAD_WERROR=ON)
 targets=()
 for arg in "$@"; do
   case "$arg" in
-    --sanitize) dir="$root/build-asan"; options+=(-DPENNYROAD_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug) ;;
+    # Benchmarks measure the optimised build; under the sanitizers they would only cost build time.
+    --sanitize) dir="$root/build-asan"; options+=(-DPENNYROAD_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DPENNYROAD_BENCH=OFF) ;;
     # Optimised with debug information: ThreadSanitizer is slow enough at -O0 to change timings.
     --tsan) dir="$root/build-tsan"; options+=(-DPENNYROAD_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
     --target=*) targets+=(--target "${arg#--target=}") ;;
