@@ -157,6 +157,25 @@ private:
     bool readOnly_ = false;
 };
 
+inline ValueRef::ValueRef(void* object, const TypeInfo& type, bool readOnly) noexcept
+    : object_(object), type_(object == nullptr ? nullptr : &type), readOnly_(readOnly) {}
+
+inline ValueRef::ValueRef(const void* object, const TypeInfo& type) noexcept
+    : ValueRef(const_cast<void*>(object), type, true) {}
+
+inline ValueRef ValueRef::AsReadOnly() const {
+    ValueRef copy = *this;
+    copy.readOnly_ = true;
+    return copy;
+}
+
+inline ValueRef FieldInfo::Ref(ValueRef object) const {
+    if (object.Type() == declaringType_ && !object.IsEmpty()) {
+        return ValueRef(address_(object.Data()), *type_, object.IsReadOnly() || isConst_);
+    }
+    return RefThroughCast(object);
+}
+
 template <class T>
 T* ValueRef::TryAs() const {
     using Wanted = std::remove_cv_t<T>;
