@@ -477,7 +477,16 @@ void KReflection::WriteAllFields(Engine::BinaryWriter& writer, const Engine::Val
     if (!ob) {
         return;
     }
-    const Engine::ValueRef self = ob.MostDerived().AsReadOnly();
+    // Built from its parts rather than copied: a reference the caller has just made is read back
+    // sooner that way (a whole-object load waits for the stores of its fields to land).
+    const void* data = ob.Data();
+    const Engine::TypeInfo* type = ob.Type();
+    if (type->IsPolymorphic()) {
+        const Engine::ValueRef complete = ob.MostDerived();
+        data = complete.Data();
+        type = complete.Type();
+    }
+    const Engine::ValueRef self(data, *type);
     for (const SerializedField& field : SerializationFields(*self.Type(), flags)) {
         if (field.write == nullptr) {
             throw KReflectionError("Failed to find write method for type " +

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <unordered_map>
@@ -234,13 +235,44 @@ void SetStoredBits(MemberType type, void* data, std::uint64_t bits) {
     }
 }
 
-/// The little-endian value of `size` bytes (at most 8).
+/// The little-endian value of `size` bytes (1, 4 or 8: a member's value).
 std::uint64_t LittleEndian(const std::uint8_t* bytes, std::size_t size) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // Whole loads where the host's order is the stream's.
+        if (size == 4) {
+            std::uint32_t value = 0;
+            std::memcpy(&value, bytes, 4);
+            return value;
+        }
+        if (size == 8) {
+            std::uint64_t value = 0;
+            std::memcpy(&value, bytes, 8);
+            return value;
+        }
+    }
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < size; ++i) {
         value |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
     }
     return value;
+}
+
+/// The other way: `bits` as `size` little-endian bytes at `bytes`.
+void PutLittleEndian(std::uint8_t* bytes, std::size_t size, std::uint64_t bits) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (size == 4) {
+            const auto value = static_cast<std::uint32_t>(bits);
+            std::memcpy(bytes, &value, 4);
+            return;
+        }
+        if (size == 8) {
+            std::memcpy(bytes, &bits, 8);
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < size; ++i, bits >>= 8) {
+        bytes[i] = static_cast<std::uint8_t>(bits);
+    }
 }
 
 /// Elements 0 to count - 1 of the vector or array `sequence` (not a std::vector<bool>, whose
@@ -434,10 +466,8 @@ private:
     void WriteStored(const Entry& entry, const ValueRef& value) {
         scratch_.assign(entry.storedBytes.begin(), entry.storedBytes.end());
         for (const StoredStep& step : entry.stored) {
-            std::uint64_t bits = StoredBits(step.type, step.place.In(value));
-            for (std::size_t i = 0; i < step.size; ++i, bits >>= 8) {
-                scratch_[step.at + i] = static_cast<std::uint8_t>(bits);
-            }
+            PutLittleEndian(scratch_.data() + step.at, step.size,
+                            StoredBits(step.type, step.place.In(value)));
         }
         body_.WriteBytes(scratch_);
     }

@@ -93,9 +93,4 @@ std::span<const std::uint8_t> BinaryReader::ReadSpan(std::size_t count) {
     return block;
 }
 
-void BinaryReader::Skip(std::size_t count) {
-    Require(count, "a byte block");
-    position_ += count;
-}
-
 }  // namespace Engine

@@ -44,7 +44,12 @@ public:
     std::size_t Remaining() const { return bytes_.size() - position_; }
     /// The bytes not read yet, to look ahead without reading; Skip then passes over those used.
     std::span<const std::uint8_t> Unread() const { return bytes_.subspan(position_); }
-    void Skip(std::size_t count);
+    void Skip(std::size_t count) {
+        if (count > Remaining()) {
+            Require(count, "a byte block");
+        }
+        position_ += count;
+    }
 
 private:
     std::uint64_t ReadLittleEndian(std::size_t byteCount, const char* what);

@@ -10,7 +10,7 @@
 
 namespace Engine {
 
-ValueRef FieldInfo::RefThroughCast(ValueRef object) const {
+ValueRef FieldInfo::RefThroughCast(const ValueRef& object) const {
     // The message is made only on failure.
     const auto where = [this] { return "field '" + name_ + "' of " + declaringType_->QualifiedName(); };
     if (object.IsEmpty()) {

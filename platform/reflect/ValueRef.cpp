@@ -54,8 +54,8 @@ const void* ValueRef::ArgumentAs(ValueRef argument, const TypeInfo& type, const 
     return converted.object_;
 }
 
-ValueRef ValueRef::MostDerived() const {
-    if (object_ == nullptr || type_->Ops().dynamicType == nullptr) {
+ValueRef ValueRef::MostDerivedOfPolymorphic() const {
+    if (type_->Ops().dynamicType == nullptr) {
         return *this;
     }
     const std::type_info& dynamicType = type_->Ops().dynamicType(object_);

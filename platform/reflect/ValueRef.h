@@ -64,7 +64,7 @@ public:
 
     /// For an object of a polymorphic class: a reference to the complete object as its dynamic
     /// type, when that type is registered. Otherwise the reference itself.
-    ValueRef MostDerived() const;
+    inline ValueRef MostDerived() const;
     /// The same object seen as `target` (its own type or a base class); empty when unrelated.
     ValueRef CastTo(const TypeInfo& target) const;
 
@@ -140,6 +140,7 @@ public:
     void SetReferencedObject(Object* object) const;
 
 private:
+    ValueRef MostDerivedOfPolymorphic() const;
     void RequireObject(const char* operation) const;
     void RequireWritable(const char* operation) const;
     const detail::TypeOps::Sequence& SequenceOps(const char* operation) const;
@@ -169,7 +170,15 @@ inline ValueRef ValueRef::AsReadOnly() const {
     return copy;
 }
 
-inline ValueRef FieldInfo::Ref(ValueRef object) const {
+inline ValueRef ValueRef::MostDerived() const {
+    // Inline: the serializers ask this of every record, and most records are no polymorphic class.
+    if (object_ == nullptr || !type_->IsPolymorphic()) {
+        return *this;
+    }
+    return MostDerivedOfPolymorphic();
+}
+
+inline ValueRef FieldInfo::Ref(const ValueRef& object) const {
     if (object.Type() == declaringType_ && !object.IsEmpty()) {
         return ValueRef(address_(object.Data()), *type_, object.IsReadOnly() || isConst_);
     }
