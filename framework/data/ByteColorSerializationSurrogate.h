@@ -28,6 +28,12 @@ public:
             Engine::Color32(static_cast<std::uint8_t>(packed), static_cast<std::uint8_t>(packed >> 8),
                             static_cast<std::uint8_t>(packed >> 16), static_cast<std::uint8_t>(packed >> 24));
     }
+    std::span<const StoredField> StoredFields() const override {
+        using Tag = Engine::SerializationInfo::MemberType;
+        static constexpr StoredField kFields[] = {
+            {"r", Tag::Byte}, {"g", Tag::Byte}, {"b", Tag::Byte}, {"a", Tag::Byte}};
+        return kFields;
+    }
 };
 
 }  // namespace Oskel

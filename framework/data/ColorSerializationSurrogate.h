@@ -22,6 +22,12 @@ public:
         v.b = info.GetSingle("b");
         v.a = info.GetSingle("a");
     }
+    std::span<const StoredField> StoredFields() const override {
+        using Tag = Engine::SerializationInfo::MemberType;
+        static constexpr StoredField kFields[] = {
+            {"r", Tag::Single}, {"g", Tag::Single}, {"b", Tag::Single}, {"a", Tag::Single}};
+        return kFields;
+    }
 };
 
 }  // namespace Oskel

@@ -73,13 +73,22 @@ Engine::Value ReadAs(Engine::BinaryReader& reader) {
     return Engine::Value::From((reader.*Method)());
 }
 
+/// A writer operation on the value's memory, of exactly its type: what a record's fields are written
+/// with once their types are known.
+using RawWriteMethod = void (*)(Engine::BinaryWriter& writer, const void* value);
+
+template <class T>
+void WriteRaw(Engine::BinaryWriter& writer, const void* value) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        writer.Write(std::string_view(*static_cast<const std::string*>(value)));
+    } else {
+        writer.Write(*static_cast<const T*>(value));
+    }
+}
+
 template <class T>
 void WriteAs(Engine::BinaryWriter& writer, const Engine::ValueRef& value) {
-    if constexpr (std::is_same_v<T, std::string>) {
-        writer.Write(std::string_view(value.As<const std::string>()));
-    } else {
-        writer.Write(value.As<const T>());
-    }
+    WriteRaw<T>(writer, &value.As<const T>());
 }
 
 void WriteChar(Engine::BinaryWriter& writer, char16_t unit) {
@@ -94,6 +103,10 @@ void WriteChar(Engine::BinaryWriter& writer, char16_t unit) {
 
 void WriteCharValue(Engine::BinaryWriter& writer, const Engine::ValueRef& value) {
     WriteChar(writer, value.As<const char16_t>());
+}
+
+void WriteCharRaw(Engine::BinaryWriter& writer, const void* value) {
+    WriteChar(writer, *static_cast<const char16_t*>(value));
 }
 
 char16_t ReadChar(Engine::BinaryReader& reader) {
@@ -138,10 +151,39 @@ void WriteRawChars(Engine::BinaryWriter& writer, const Engine::ValueRef& value) 
     }
 }
 
-/// Raw blocks carry no length: written alone they are fine, inside a record they end nowhere.
-bool IsRawBlock(const Engine::TypeInfo& type) {
-    return &type == &Engine::TypeOf<std::vector<std::uint8_t>>() ||
-           &type == &Engine::TypeOf<std::vector<char16_t>>();
+/// The writer operations of single values, both ways of calling them. (Raw blocks, which carry no
+/// length, are written alone only: inside a record they would end nowhere.)
+struct ValueWriter {
+    const Engine::TypeInfo* type;
+    KReflection::WriteMethod checked;
+    RawWriteMethod raw;
+};
+
+template <class T>
+ValueWriter WriterOf() {
+    return {&Engine::TypeOf<T>(), &WriteAs<T>, &WriteRaw<T>};
+}
+
+const std::vector<ValueWriter>& ValueWriters() {
+    static const std::vector<ValueWriter> s_writers = {
+        WriterOf<bool>(),         WriterOf<std::uint8_t>(),
+        WriterOf<std::int8_t>(),  {&Engine::TypeOf<char16_t>(), &WriteCharValue, &WriteCharRaw},
+        WriterOf<std::int16_t>(), WriterOf<std::uint16_t>(),
+        WriterOf<std::int32_t>(), WriterOf<std::uint32_t>(),
+        WriterOf<std::int64_t>(), WriterOf<std::uint64_t>(),
+        WriterOf<float>(),        WriterOf<double>(),
+        WriterOf<std::string>(),
+    };
+    return s_writers;
+}
+
+RawWriteMethod RawWriterOf(const Engine::TypeInfo& type) {
+    for (const ValueWriter& writer : ValueWriters()) {
+        if (writer.type == &type) {
+            return writer.raw;
+        }
+    }
+    return nullptr;
 }
 
 bool Selected(const Engine::FieldInfo& field, KMemberFlags flags) {
@@ -342,24 +384,16 @@ const std::unordered_map<const Engine::TypeInfo*, KReflection::ReadMethod>& KRef
 }
 
 const std::unordered_map<const Engine::TypeInfo*, KReflection::WriteMethod>& KReflection::WriteMethods() {
-    using Engine::TypeOf;
-    static const std::unordered_map<const Engine::TypeInfo*, WriteMethod> s_write_methods = {
-        {&TypeOf<bool>(), &WriteAs<bool>},
-        {&TypeOf<std::uint8_t>(), &WriteAs<std::uint8_t>},
-        {&TypeOf<std::int8_t>(), &WriteAs<std::int8_t>},
-        {&TypeOf<char16_t>(), &WriteCharValue},
-        {&TypeOf<std::int16_t>(), &WriteAs<std::int16_t>},
-        {&TypeOf<std::uint16_t>(), &WriteAs<std::uint16_t>},
-        {&TypeOf<std::int32_t>(), &WriteAs<std::int32_t>},
-        {&TypeOf<std::uint32_t>(), &WriteAs<std::uint32_t>},
-        {&TypeOf<std::int64_t>(), &WriteAs<std::int64_t>},
-        {&TypeOf<std::uint64_t>(), &WriteAs<std::uint64_t>},
-        {&TypeOf<float>(), &WriteAs<float>},
-        {&TypeOf<double>(), &WriteAs<double>},
-        {&TypeOf<std::string>(), &WriteAs<std::string>},
-        {&TypeOf<std::vector<std::uint8_t>>(), &WriteRawBytes},
-        {&TypeOf<std::vector<char16_t>>(), &WriteRawChars},
-    };
+    static const std::unordered_map<const Engine::TypeInfo*, WriteMethod> s_write_methods = [] {
+        std::unordered_map<const Engine::TypeInfo*, WriteMethod> methods = {
+            {&Engine::TypeOf<std::vector<std::uint8_t>>(), &WriteRawBytes},
+            {&Engine::TypeOf<std::vector<char16_t>>(), &WriteRawChars},
+        };
+        for (const ValueWriter& writer : ValueWriters()) {
+            methods.emplace(writer.type, writer.checked);
+        }
+        return methods;
+    }();
     return s_write_methods;
 }
 
@@ -380,50 +414,85 @@ bool KReflection::Write(Engine::BinaryWriter& writer, const Engine::TypeInfo& tp
     return true;
 }
 
-const std::vector<const Engine::FieldInfo*>& KReflection::SerializationFields(const Engine::TypeInfo& type,
-                                                                              KMemberFlags flags) {
-    // A type's sorted list never changes, and records are written by the thousand: it is made once
-    // per type and member set (map nodes never move, so the reference stays good).
+namespace {
+
+/// A field the field-by-field serializer writes and reads, with its operations (null for none)
+/// found once per type.
+struct SerializedField {
+    const Engine::FieldInfo* field = nullptr;
+    RawWriteMethod write = nullptr;
+    KReflection::ReadMethod read = nullptr;
+};
+
+/// The fields of `type` the serializer takes with `flags`, in name order.
+const std::vector<SerializedField>& SerializationFields(const Engine::TypeInfo& type, KMemberFlags flags) {
+    // Records are written by the thousand, one type after another: the list a thread asked for
+    // last is at hand without a lock.
+    thread_local const Engine::TypeInfo* t_last_type = nullptr;
+    thread_local KMemberFlags t_last_flags{};
+    thread_local const std::vector<SerializedField>* t_last = nullptr;
+    if (t_last_type == &type && t_last_flags == flags) {
+        return *t_last;
+    }
+    // A type's sorted list never changes: it is made once per type and member set (map nodes never
+    // move, so the reference stays good).
     static std::mutex mutex;
-    static std::map<std::pair<const Engine::TypeInfo*, KMemberFlags>, std::vector<const Engine::FieldInfo*>>
-        lists;
+    static std::map<std::pair<const Engine::TypeInfo*, KMemberFlags>, std::vector<SerializedField>> lists;
     const std::lock_guard lock(mutex);
     const auto [found, added] = lists.try_emplace({&type, flags});
-    if (!added) {
-        return found->second;
+    if (added) {
+        std::vector<const Engine::FieldInfo*> fields;
+        const auto add = [&](const Engine::FieldInfo& field) {
+            if (!field.IsConst() && Selected(field, flags)) {
+                fields.push_back(&field);
+            }
+        };
+        if (HasFlag(flags, KMemberFlags::DeclaredOnly)) {
+            for (const Engine::FieldInfo& field : type.OwnFields()) {
+                add(field);
+            }
+        } else {
+            for (const Engine::FieldInfo* field : type.Fields()) {
+                add(*field);
+            }
+        }
+        KReflection::SortByName(fields);
+        const auto& readers = KReflection::ReadMethods();
+        for (const Engine::FieldInfo* field : fields) {
+            const auto reader = readers.find(&field->Type());
+            found->second.push_back(
+                {field, RawWriterOf(field->Type()), reader != readers.end() ? reader->second : nullptr});
+        }
     }
-    std::vector<const Engine::FieldInfo*>& fields = found->second;
-    const auto add = [&](const Engine::FieldInfo& field) {
-        if (!field.IsConst() && Selected(field, flags)) {
-            fields.push_back(&field);
-        }
-    };
-    if (HasFlag(flags, KMemberFlags::DeclaredOnly)) {
-        for (const Engine::FieldInfo& field : type.OwnFields()) {
-            add(field);
-        }
-    } else {
-        for (const Engine::FieldInfo* field : type.Fields()) {
-            add(*field);
-        }
-    }
-    SortByName(fields);
-    return fields;
+    t_last_type = &type;
+    t_last_flags = flags;
+    t_last = &found->second;
+    return found->second;
 }
+
+}  // namespace
 
 void KReflection::WriteAllFields(Engine::BinaryWriter& writer, const Engine::ValueRef& ob,
                                  KMemberFlags flags) {
     if (!ob) {
         return;
     }
-    const Engine::ValueRef self = ob.MostDerived().AsReadOnly();
-    const auto& methods = WriteMethods();
-    for (const Engine::FieldInfo* field : SerializationFields(*self.Type(), flags)) {
-        const auto found = methods.find(&field->Type());
-        if (found == methods.end() || IsRawBlock(field->Type())) {
-            throw KReflectionError("Failed to find write method for type " + field->Type().QualifiedName());
+    // Built from its parts rather than copied: a reference the caller has just made is read back
+    // sooner that way (a whole-object load waits for the stores of its fields to land).
+    const void* data = ob.Data();
+    const Engine::TypeInfo* type = ob.Type();
+    if (type->IsPolymorphic()) {
+        const Engine::ValueRef complete = ob.MostDerived();
+        data = complete.Data();
+        type = complete.Type();
+    }
+    const Engine::ValueRef self(data, *type);
+    for (const SerializedField& field : SerializationFields(*self.Type(), flags)) {
+        if (field.write == nullptr) {
+            throw KReflectionError("Failed to find write method for type " +
+                                   field.field->Type().QualifiedName());
         }
-        found->second(writer, field->Ref(self));
+        field.write(writer, field.field->Ref(self).Data());
     }
 }
 
@@ -433,11 +502,10 @@ void KReflection::ReadAllFields(Engine::BinaryReader& reader, const Engine::Valu
         throw std::invalid_argument("target");
     }
     const Engine::ValueRef self = target.MostDerived();
-    const auto& methods = ReadMethods();
     std::vector<std::pair<const Engine::FieldInfo*, Engine::Value>> values;
-    for (const Engine::FieldInfo* field : SerializationFields(*self.Type(), flags)) {
-        if (const auto found = methods.find(&field->Type()); found != methods.end()) {
-            values.emplace_back(field, found->second(reader));
+    for (const SerializedField& field : SerializationFields(*self.Type(), flags)) {
+        if (field.read != nullptr) {
+            values.emplace_back(field.field, field.read(reader));
         }
     }
     for (const auto& [field, value] : values) {

@@ -204,8 +204,6 @@ public:
     static void SortByName(std::vector<const Engine::FieldInfo*>& fields);
 
 private:
-    static const std::vector<const Engine::FieldInfo*>& SerializationFields(const Engine::TypeInfo& type,
-                                                                            KMemberFlags flags);
     static std::vector<KMemberInfo> Members(const Engine::ValueRef& target, bool fields, bool methods,
                                             bool nonPublicOnly, bool withStatic);
 

@@ -22,6 +22,12 @@ public:
         v.z = info.GetSingle("z");
         v.w = info.GetSingle("w");
     }
+    std::span<const StoredField> StoredFields() const override {
+        using Tag = Engine::SerializationInfo::MemberType;
+        static constexpr StoredField kFields[] = {
+            {"x", Tag::Single}, {"y", Tag::Single}, {"z", Tag::Single}, {"w", Tag::Single}};
+        return kFields;
+    }
 };
 
 }  // namespace Oskel

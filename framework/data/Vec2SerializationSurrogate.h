@@ -18,6 +18,11 @@ public:
         v.x = info.GetSingle("x");
         v.y = info.GetSingle("y");
     }
+    std::span<const StoredField> StoredFields() const override {
+        using Tag = Engine::SerializationInfo::MemberType;
+        static constexpr StoredField kFields[] = {{"x", Tag::Single}, {"y", Tag::Single}};
+        return kFields;
+    }
 };
 
 }  // namespace Oskel

@@ -20,6 +20,11 @@ public:
         v.y = info.GetSingle("y");
         v.z = info.GetSingle("z");
     }
+    std::span<const StoredField> StoredFields() const override {
+        using Tag = Engine::SerializationInfo::MemberType;
+        static constexpr StoredField kFields[] = {{"x", Tag::Single}, {"y", Tag::Single}, {"z", Tag::Single}};
+        return kFields;
+    }
 };
 
 }  // namespace Oskel

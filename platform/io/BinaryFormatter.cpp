@@ -1,7 +1,10 @@
 #include "platform/io/BinaryFormatter.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <unordered_map>
@@ -43,6 +46,274 @@ std::vector<const FieldInfo*> SerializedFields(const TypeInfo& type) {
     }
     return fields;
 }
+
+/// How a value of a type is written and read, settled once per type rather than per value: a number
+/// (of that primitive) or text straight from and into its memory; anything else by the walk over its
+/// kind.
+struct Plain {
+    PrimitiveKind number = PrimitiveKind::None;
+    bool text = false;
+    bool IsWalked() const { return !text && number == PrimitiveKind::None; }
+};
+
+/// Exactly the C++ types the format has a primitive for: long long and unsigned long long (the
+/// second names of 64-bit integers here) have none.
+Plain PlainOf(const TypeInfo& type) {
+    if (type.Kind() == TypeKind::String) {
+        return {PrimitiveKind::None, true};
+    }
+    const bool secondName = (type.Primitive() == PrimitiveKind::Int64 && &type != &TypeOf<std::int64_t>()) ||
+                            (type.Primitive() == PrimitiveKind::UInt64 && &type != &TypeOf<std::uint64_t>());
+    return {secondName ? PrimitiveKind::None : type.Primitive(), false};
+}
+
+/// Where a field of a record type is, in the records of exactly that type the walk meets. A field
+/// the type itself declares lies at the same distance from the start of every one of them: learnt
+/// from the first record, that spares the reflection's indirect call per field for the thousands
+/// after. (An inherited field is found through the reflection every time.)
+struct FieldPlace {
+    static constexpr std::ptrdiff_t kUnknown = -1;
+
+    const FieldInfo* field = nullptr;
+    mutable std::ptrdiff_t offset = kUnknown;
+
+    /// The field's memory in `record`, a record of the type whose entry holds this place.
+    void* In(const ValueRef& record) const {
+        auto* const start = static_cast<std::uint8_t*>(record.Data());
+        if (offset != kUnknown) {
+            return start + offset;
+        }
+        void* const data = field->Ref(record).Data();
+        if (&field->DeclaringType() == record.Type()) {
+            offset = static_cast<std::uint8_t*>(data) - start;
+        }
+        return data;
+    }
+    /// The same as a reference, read-only when the record is.
+    ValueRef RefIn(const ValueRef& record) const {
+        return ValueRef(In(record), field->Type(), record.IsReadOnly());
+    }
+};
+
+/// A saved field of a record with the way its type is written and read.
+struct FieldStep {
+    FieldPlace place;
+    Plain plain;
+    const FieldInfo& Field() const { return *place.field; }
+};
+
+std::vector<FieldStep> FieldSteps(const TypeInfo& type) {
+    std::vector<FieldStep> steps;
+    for (const FieldInfo* field : SerializedFields(type)) {
+        steps.push_back({{field}, PlainOf(field->Type())});
+    }
+    return steps;
+}
+
+using MemberType = SerializationInfo::MemberType;
+
+/// A member of a surrogate that stores some of a value's own fields unchanged (StoredFields),
+/// copied straight from and into its field.
+struct StoredStep {
+    std::string_view name;
+    MemberType type = MemberType::Boolean;
+    FieldPlace place;
+    /// The bytes of its value, and where they are in the entry's stored bytes.
+    std::size_t size = 0;
+    std::size_t at = 0;
+};
+
+/// The C++ type of a member's value; null for text, which is never a stored field.
+const TypeInfo* MemberTypeInfo(MemberType type) {
+    switch (type) {
+        case MemberType::Boolean:
+            return &TypeOf<bool>();
+        case MemberType::Byte:
+            return &TypeOf<std::uint8_t>();
+        case MemberType::Int32:
+            return &TypeOf<std::int32_t>();
+        case MemberType::UInt32:
+            return &TypeOf<std::uint32_t>();
+        case MemberType::Int64:
+            return &TypeOf<std::int64_t>();
+        case MemberType::Single:
+            return &TypeOf<float>();
+        case MemberType::Double:
+            return &TypeOf<double>();
+        case MemberType::String:
+            break;
+    }
+    return nullptr;
+}
+
+/// A surrogate's stored fields found on `type`. Empty, so that the surrogate itself is asked for
+/// every value, when it declares none or a declaration does not hold: a name that is not a
+/// writable field of exactly its member's type, that repeats, or that is empty or too long for a
+/// one-byte length; more members than a one-byte count.
+std::vector<StoredStep> StoredSteps(const SerializationSurrogate& surrogate, const TypeInfo& type) {
+    const auto stored = surrogate.StoredFields();
+    if (stored.size() >= 0x80) {
+        return {};
+    }
+    std::vector<StoredStep> steps;
+    for (const SerializationSurrogate::StoredField& member : stored) {
+        const FieldInfo* field = type.FindField(member.name);
+        const bool repeated = std::any_of(steps.begin(), steps.end(),
+                                          [&](const StoredStep& step) { return step.name == member.name; });
+        if (field == nullptr || field->IsConst() || &field->Type() != MemberTypeInfo(member.type) ||
+            member.name.empty() || member.name.size() >= 0x80 || repeated) {
+            return {};
+        }
+        steps.push_back({member.name, member.type, {field}, field->Type().Size()});
+    }
+    return steps;
+}
+
+/// What the writer writes for a surrogate's stored fields, as WriteMember writes members: their
+/// count, then each one's name, type tag and value (left 0 here); `steps` learn where their values go.
+std::vector<std::uint8_t> StoredBytes(std::vector<StoredStep>& steps) {
+    BinaryWriter bytes;
+    bytes.Write7BitEncodedInt(static_cast<std::uint32_t>(steps.size()));
+    for (StoredStep& step : steps) {
+        bytes.Write(step.name);
+        bytes.Write(static_cast<std::uint8_t>(step.type));
+        step.at = bytes.Size();
+        bytes.WriteBytes(std::vector<std::uint8_t>(step.size));
+    }
+    return bytes.Bytes();
+}
+
+/// A stored field's value as the bits BinaryWriter writes for its member type.
+std::uint64_t StoredBits(MemberType type, const void* data) {
+    switch (type) {
+        case MemberType::Boolean:
+            return *static_cast<const bool*>(data) ? 1 : 0;
+        case MemberType::Byte:
+            return *static_cast<const std::uint8_t*>(data);
+        case MemberType::Int32:
+            return static_cast<std::uint32_t>(*static_cast<const std::int32_t*>(data));
+        case MemberType::UInt32:
+            return *static_cast<const std::uint32_t*>(data);
+        case MemberType::Int64:
+            return static_cast<std::uint64_t>(*static_cast<const std::int64_t*>(data));
+        case MemberType::Single:
+            return std::bit_cast<std::uint32_t>(*static_cast<const float*>(data));
+        case MemberType::Double:
+            return std::bit_cast<std::uint64_t>(*static_cast<const double*>(data));
+        case MemberType::String:
+            break;
+    }
+    return 0;
+}
+
+/// The other way: a stored field set from the bits read for its member (a Boolean's checked to be 0 or 1).
+void SetStoredBits(MemberType type, void* data, std::uint64_t bits) {
+    switch (type) {
+        case MemberType::Boolean:
+            *static_cast<bool*>(data) = bits != 0;
+            return;
+        case MemberType::Byte:
+            *static_cast<std::uint8_t*>(data) = static_cast<std::uint8_t>(bits);
+            return;
+        case MemberType::Int32:
+            *static_cast<std::int32_t*>(data) = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+            return;
+        case MemberType::UInt32:
+            *static_cast<std::uint32_t*>(data) = static_cast<std::uint32_t>(bits);
+            return;
+        case MemberType::Int64:
+            *static_cast<std::int64_t*>(data) = static_cast<std::int64_t>(bits);
+            return;
+        case MemberType::Single:
+            *static_cast<float*>(data) = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+            return;
+        case MemberType::Double:
+            *static_cast<double*>(data) = std::bit_cast<double>(bits);
+            return;
+        case MemberType::String:
+            return;
+    }
+}
+
+/// The little-endian value of `size` bytes (1, 4 or 8: a member's value).
+std::uint64_t LittleEndian(const std::uint8_t* bytes, std::size_t size) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // Whole loads where the host's order is the stream's.
+        if (size == 4) {
+            std::uint32_t value = 0;
+            std::memcpy(&value, bytes, 4);
+            return value;
+        }
+        if (size == 8) {
+            std::uint64_t value = 0;
+            std::memcpy(&value, bytes, 8);
+            return value;
+        }
+    }
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        value |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
+    }
+    return value;
+}
+
+/// The other way: `bits` as `size` little-endian bytes at `bytes`.
+void PutLittleEndian(std::uint8_t* bytes, std::size_t size, std::uint64_t bits) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (size == 4) {
+            const auto value = static_cast<std::uint32_t>(bits);
+            std::memcpy(bytes, &value, 4);
+            return;
+        }
+        if (size == 8) {
+            std::memcpy(bytes, &bits, 8);
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < size; ++i, bits >>= 8) {
+        bytes[i] = static_cast<std::uint8_t>(bits);
+    }
+}
+
+/// Elements 0 to count - 1 of the vector or array `sequence` (not a std::vector<bool>, whose
+/// elements are bits). They lie one after another, their type's size apart, so thousands of them
+/// are reached without a lookup each.
+template <class Visit>
+void ForEachElement(const ValueRef& sequence, std::size_t count, Visit&& visit) {
+    if (count == 0) {
+        return;
+    }
+    const ValueRef first = sequence.Element(0);
+    auto* const data = static_cast<std::uint8_t*>(first.Data());
+    const std::size_t size = first.Type()->Size();
+    for (std::size_t i = 0; i < count; ++i) {
+        visit(ValueRef(data + i * size, *first.Type(), first.IsReadOnly()));
+    }
+}
+
+/// The last table entries looked up, by type: records come by the thousand, of a few types at once,
+/// and a slot is cheaper than a hash lookup.
+template <class Entry>
+class RecentEntries {
+public:
+    Entry* Find(const TypeInfo* type) const {
+        const Slot& slot = slots_[SlotOf(type)];
+        return slot.type == type ? slot.entry : nullptr;
+    }
+    void Remember(const TypeInfo* type, Entry* entry) { slots_[SlotOf(type)] = {type, entry}; }
+
+private:
+    static constexpr std::size_t kSlots = 16;
+    struct Slot {
+        const TypeInfo* type = nullptr;
+        Entry* entry = nullptr;
+    };
+    static std::size_t SlotOf(const TypeInfo* type) {
+        // The top bits of a Fibonacci hash of the address.
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15u) >> 60);
+    }
+    std::array<Slot, kSlots> slots_{};
+};
 
 /// Names quoted from a stream, made safe for a one-line message.
 std::string Shown(std::string_view text) {
@@ -90,9 +361,9 @@ public:
             }
             out.Write(static_cast<std::uint8_t>(Form::Fields));
             out.Write7BitEncodedInt(static_cast<std::uint32_t>(entry.fields.size()));
-            for (const FieldInfo* field : entry.fields) {
-                out.Write(std::string_view(field->Name()));
-                out.Write(std::string_view(field->Type().QualifiedName()));
+            for (const FieldStep& step : entry.fields) {
+                out.Write(std::string_view(step.Field().Name()));
+                out.Write(std::string_view(step.Field().Type().QualifiedName()));
             }
         }
         out.WriteBytes(body_.Bytes());
@@ -101,22 +372,34 @@ public:
 private:
     struct Entry {
         std::uint32_t index = 0;
-        std::vector<const FieldInfo*> fields;
+        std::vector<FieldStep> fields;
         const SerializationSurrogate* surrogate = nullptr;
+        std::vector<StoredStep> stored;
+        /// What WriteStored writes, the values left 0.
+        std::vector<std::uint8_t> storedBytes;
     };
 
     const Entry& Register(const TypeInfo& type) {
-        if (const auto found = entries_.find(&type); found != entries_.end()) {
-            return found->second;
+        if (const Entry* recent = recent_.Find(&type)) {
+            return *recent;
         }
-        Entry entry;
-        entry.index = static_cast<std::uint32_t>(table_.size());
-        entry.surrogate = surrogates_ != nullptr ? surrogates_->GetSurrogate(type) : nullptr;
-        if (entry.surrogate == nullptr) {
-            entry.fields = SerializedFields(type);
+        auto found = entries_.find(&type);
+        if (found == entries_.end()) {
+            Entry entry;
+            entry.index = static_cast<std::uint32_t>(table_.size());
+            entry.surrogate = surrogates_ != nullptr ? surrogates_->GetSurrogate(type) : nullptr;
+            if (entry.surrogate == nullptr) {
+                entry.fields = FieldSteps(type);
+            } else {
+                entry.stored = StoredSteps(*entry.surrogate, type);
+                entry.storedBytes = StoredBytes(entry.stored);
+            }
+            table_.push_back(&type);
+            found = entries_.emplace(&type, std::move(entry)).first;
         }
-        table_.push_back(&type);
-        return entries_.emplace(&type, std::move(entry)).first->second;
+        // Map nodes stay where they are as the map grows.
+        recent_.Remember(&type, &found->second);
+        return found->second;
     }
 
     void Count(std::size_t count) {
@@ -127,36 +410,66 @@ private:
         body_.Write7BitEncodedInt(static_cast<std::uint32_t>(count));
     }
 
-    void WritePrimitive(const ValueRef& value) {
-        switch (value.Type()->Primitive()) {
+    /// A number or text (never a walked value) from `data`, which holds exactly that type.
+    void WritePlain(Plain plain, const void* data) {
+        if (plain.text) {
+            return body_.Write(std::string_view(*static_cast<const std::string*>(data)));
+        }
+        switch (plain.number) {
             case PrimitiveKind::Bool:
-                return body_.Write(value.As<const bool>());
+                return body_.Write(*static_cast<const bool*>(data));
             case PrimitiveKind::Char:
-                return body_.Write(static_cast<std::uint8_t>(value.As<const char>()));
+                return body_.Write(static_cast<std::uint8_t>(*static_cast<const char*>(data)));
             case PrimitiveKind::Int8:
-                return body_.Write(value.As<const std::int8_t>());
+                return body_.Write(*static_cast<const std::int8_t*>(data));
             case PrimitiveKind::UInt8:
-                return body_.Write(value.As<const std::uint8_t>());
+                return body_.Write(*static_cast<const std::uint8_t*>(data));
             case PrimitiveKind::Int16:
-                return body_.Write(value.As<const std::int16_t>());
+                return body_.Write(*static_cast<const std::int16_t*>(data));
             case PrimitiveKind::UInt16:
-                return body_.Write(value.As<const std::uint16_t>());
+                return body_.Write(*static_cast<const std::uint16_t*>(data));
             case PrimitiveKind::Int32:
-                return body_.Write(value.As<const std::int32_t>());
+                return body_.Write(*static_cast<const std::int32_t*>(data));
             case PrimitiveKind::UInt32:
-                return body_.Write(value.As<const std::uint32_t>());
+                return body_.Write(*static_cast<const std::uint32_t*>(data));
             case PrimitiveKind::Int64:
-                return body_.Write(value.As<const std::int64_t>());
+                return body_.Write(*static_cast<const std::int64_t*>(data));
             case PrimitiveKind::UInt64:
-                return body_.Write(value.As<const std::uint64_t>());
+                return body_.Write(*static_cast<const std::uint64_t*>(data));
             case PrimitiveKind::Float:
-                return body_.Write(value.As<const float>());
+                return body_.Write(*static_cast<const float*>(data));
             case PrimitiveKind::Double:
-                return body_.Write(value.As<const double>());
+                return body_.Write(*static_cast<const double*>(data));
             case PrimitiveKind::None:
                 break;
         }
-        throw SerializationError("BinaryFormatter: unsupported primitive " + value.Type()->QualifiedName());
+    }
+
+    void WritePrimitive(const ValueRef& value) {
+        const Plain plain = PlainOf(*value.Type());
+        if (plain.IsWalked()) {
+            throw SerializationError("BinaryFormatter: unsupported primitive " +
+                                     value.Type()->QualifiedName());
+        }
+        WritePlain(plain, value.Data());
+    }
+
+    void WriteField(const FieldStep& step, const ValueRef& object, int depth) {
+        if (step.plain.IsWalked() || depth + 1 > kMaxDepth) {
+            return WriteValue(step.place.RefIn(object), depth + 1);
+        }
+        WritePlain(step.plain, step.place.In(object));
+    }
+
+    /// What WriteMember writes for the members the surrogate would give, from the fields: the
+    /// entry's bytes with each member's value filled in, appended at once.
+    void WriteStored(const Entry& entry, const ValueRef& value) {
+        scratch_.assign(entry.storedBytes.begin(), entry.storedBytes.end());
+        for (const StoredStep& step : entry.stored) {
+            PutLittleEndian(scratch_.data() + step.at, step.size,
+                            StoredBits(step.type, step.place.In(value)));
+        }
+        body_.WriteBytes(scratch_);
     }
 
     void WriteMember(const SerializationInfo::Member& member) {
@@ -176,6 +489,9 @@ private:
 
     void WriteClass(const ValueRef& value, int depth) {
         const Entry& entry = Register(*value.Type());
+        if (!entry.stored.empty()) {
+            return WriteStored(entry, value.AsReadOnly());
+        }
         if (entry.surrogate != nullptr) {
             info_.Clear();
             entry.surrogate->GetObjectData(value.AsReadOnly(), info_);
@@ -185,8 +501,9 @@ private:
             }
             return;
         }
-        for (const FieldInfo* field : entry.fields) {
-            WriteValue(field->Ref(value.AsReadOnly()), depth + 1);
+        const ValueRef object = value.AsReadOnly();
+        for (const FieldStep& step : entry.fields) {
+            WriteField(step, object, depth);
         }
     }
 
@@ -225,7 +542,7 @@ private:
             case TypeKind::Primitive:
                 return WritePrimitive(value);
             case TypeKind::String:
-                return body_.Write(std::string_view(value.As<const std::string>()));
+                return WritePlain({PrimitiveKind::None, true}, value.Data());
             case TypeKind::Enum:
                 return body_.Write(type.Enum()->ToInteger(value));
             case TypeKind::Class:
@@ -244,9 +561,8 @@ private:
                     }
                     return;
                 }
-                for (std::size_t i = 0; i < count; ++i) {
-                    WriteValue(value.Element(i), depth + 1);
-                }
+                ForEachElement(value, count,
+                               [&](const ValueRef& element) { WriteValue(element, depth + 1); });
                 return;
             }
             case TypeKind::Map: {
@@ -291,8 +607,10 @@ private:
     BinaryWriter body_;
     std::vector<const TypeInfo*> table_;
     std::unordered_map<const TypeInfo*, Entry> entries_;
+    RecentEntries<const Entry> recent_;
     std::unordered_map<const void*, std::uint32_t> objects_;
     SerializationInfo info_;
+    std::vector<std::uint8_t> scratch_;
 };
 
 void BinaryFormatter::Serialize(BinaryWriter& writer, const ValueRef& graph) const {
@@ -380,8 +698,10 @@ private:
     struct Entry {
         std::uint32_t index = 0;
         const TypeInfo* type = nullptr;
-        std::vector<const FieldInfo*> fields;
+        std::vector<FieldStep> fields;
         const SerializationSurrogate* surrogate = nullptr;
+        std::vector<StoredStep> stored;
+        std::vector<std::uint8_t> storedBytes;
     };
     struct Object {
         std::shared_ptr<void> pointer;
@@ -442,6 +762,11 @@ private:
     }
 
     std::uint32_t ReadCount() {
+        // Most counts and lengths are below 128: one byte, which is always the shortest form.
+        if (const auto rest = in_.Unread(); !rest.empty() && rest[0] < 0x80) {
+            in_.Skip(1);
+            return rest[0];
+        }
         const std::size_t start = in_.Position();
         const std::uint32_t value = in_.Read7BitEncodedInt();
         if (in_.Position() - start != EncodedLength(value)) {
@@ -450,11 +775,14 @@ private:
         return value;
     }
 
-    std::string ReadText() {
+    /// A length and that many bytes, in place in the stream.
+    std::string_view ReadTextView() {
         const std::uint32_t length = ReadCount();
-        const std::vector<std::uint8_t> bytes = in_.ReadBytes(length);
-        return std::string(bytes.begin(), bytes.end());
+        const std::span<const std::uint8_t> bytes = in_.ReadSpan(length);
+        return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
     }
+
+    std::string ReadText() { return std::string(ReadTextView()); }
 
     bool ReadFlag() {
         const std::uint8_t byte = in_.ReadByte();
@@ -495,14 +823,18 @@ private:
                                                 : "the graph stores " + type->QualifiedName() +
                                                       " by a surrogate this reader does not have");
             }
-            if (entry.surrogate == nullptr) {
-                entry.fields = SerializedFields(*type);
+            if (entry.surrogate != nullptr) {
+                entry.stored = StoredSteps(*entry.surrogate, *type);
+                entry.storedBytes = StoredBytes(entry.stored);
+            } else {
+                entry.fields = FieldSteps(*type);
                 const std::uint32_t fieldCount = ReadCount();
                 if (fieldCount != entry.fields.size()) {
                     Fail("the graph's " + type->QualifiedName() + " has " + std::to_string(fieldCount) +
                          " fields, this one " + std::to_string(entry.fields.size()));
                 }
-                for (const FieldInfo* field : entry.fields) {
+                for (const FieldStep& step : entry.fields) {
+                    const FieldInfo* field = &step.Field();
                     const std::string fieldName = ReadText();
                     const std::string typeName = ReadText();
                     if (fieldName != field->Name() || typeName != field->Type().QualifiedName()) {
@@ -520,16 +852,21 @@ private:
     /// The table entry of a record being read; checks that the table lists records in the order
     /// the graph first uses them, as the writer writes it.
     const Entry& Encounter(const TypeInfo& type) {
-        const auto found = entries_.find(&type);
-        if (found == entries_.end()) {
-            Fail("the type table has no entry for " + type.QualifiedName());
+        const Entry* entry = recent_.Find(&type);
+        if (entry == nullptr) {
+            const auto found = entries_.find(&type);
+            if (found == entries_.end()) {
+                Fail("the type table has no entry for " + type.QualifiedName());
+            }
+            entry = &found->second;
+            recent_.Remember(&type, entry);
         }
-        if (found->second.index == encountered_) {
+        if (entry->index == encountered_) {
             ++encountered_;
-        } else if (found->second.index > encountered_) {
+        } else if (entry->index > encountered_) {
             Fail("the type table lists " + type.QualifiedName() + " before types the graph uses first");
         }
-        return found->second;
+        return *entry;
     }
 
     const TypeInfo& ReadTypeIndex() {
@@ -583,52 +920,102 @@ private:
         }
     }
 
-    void ReadPrimitive(const ValueRef& target) {
-        switch (target.Type()->Primitive()) {
+    /// A number or text (never a walked value) into `data`, which holds exactly that type.
+    void ReadPlain(Plain plain, void* data) {
+        if (plain.text) {
+            static_cast<std::string*>(data)->assign(ReadTextView());
+            return;
+        }
+        switch (plain.number) {
             case PrimitiveKind::Bool:
-                target.As<bool>() = ReadFlag();
+                *static_cast<bool*>(data) = ReadFlag();
                 return;
             case PrimitiveKind::Char:
-                target.As<char>() = static_cast<char>(in_.ReadByte());
+                *static_cast<char*>(data) = static_cast<char>(in_.ReadByte());
                 return;
             case PrimitiveKind::Int8:
-                target.As<std::int8_t>() = in_.ReadSByte();
+                *static_cast<std::int8_t*>(data) = in_.ReadSByte();
                 return;
             case PrimitiveKind::UInt8:
-                target.As<std::uint8_t>() = in_.ReadByte();
+                *static_cast<std::uint8_t*>(data) = in_.ReadByte();
                 return;
             case PrimitiveKind::Int16:
-                target.As<std::int16_t>() = in_.ReadInt16();
+                *static_cast<std::int16_t*>(data) = in_.ReadInt16();
                 return;
             case PrimitiveKind::UInt16:
-                target.As<std::uint16_t>() = in_.ReadUInt16();
+                *static_cast<std::uint16_t*>(data) = in_.ReadUInt16();
                 return;
             case PrimitiveKind::Int32:
-                target.As<std::int32_t>() = in_.ReadInt32();
+                *static_cast<std::int32_t*>(data) = in_.ReadInt32();
                 return;
             case PrimitiveKind::UInt32:
-                target.As<std::uint32_t>() = in_.ReadUInt32();
+                *static_cast<std::uint32_t*>(data) = in_.ReadUInt32();
                 return;
             case PrimitiveKind::Int64:
-                target.As<std::int64_t>() = in_.ReadInt64();
+                *static_cast<std::int64_t*>(data) = in_.ReadInt64();
                 return;
             case PrimitiveKind::UInt64:
-                target.As<std::uint64_t>() = in_.ReadUInt64();
+                *static_cast<std::uint64_t*>(data) = in_.ReadUInt64();
                 return;
             case PrimitiveKind::Float:
-                target.As<float>() = in_.ReadSingle();
+                *static_cast<float*>(data) = in_.ReadSingle();
                 return;
             case PrimitiveKind::Double:
-                target.As<double>() = in_.ReadDouble();
+                *static_cast<double*>(data) = in_.ReadDouble();
                 return;
             case PrimitiveKind::None:
                 break;
         }
-        Fail("an unsupported primitive " + target.Type()->QualifiedName());
+    }
+
+    void ReadPrimitive(const ValueRef& target) {
+        const Plain plain = PlainOf(*target.Type());
+        if (plain.IsWalked()) {
+            Fail("an unsupported primitive " + target.Type()->QualifiedName());
+        }
+        ReadPlain(plain, target.Data());
+    }
+
+    void ReadField(const FieldStep& step, const ValueRef& object, int depth) {
+        if (step.plain.IsWalked() || depth + 1 > kMaxDepth) {
+            return ReadValue(step.place.RefIn(object), depth + 1);
+        }
+        ReadPlain(step.plain, step.place.In(object));
+    }
+
+    /// Copies the members of a surrogate that stores fields unchanged straight into them, when the
+    /// stream holds exactly what the writer writes for them. False, having read nothing, for
+    /// anything else: the surrogate then reads it, or refuses it, as for any other surrogate.
+    bool ReadStored(const Entry& entry, const ValueRef& target) {
+        const std::span<const std::uint8_t> bytes = in_.Unread();
+        const std::vector<std::uint8_t>& expected = entry.storedBytes;
+        // As many bytes left after the count as ReadClass asks of that many members.
+        if (bytes.size() < expected.size() || entry.stored.size() > (bytes.size() - 1) / 4) {
+            return false;
+        }
+        // Everything but the values as the writer writes it: the count, names and type tags.
+        // (A few bytes each: a loop is quicker than a call to memcmp.)
+        std::size_t from = 0;
+        for (const StoredStep& step : entry.stored) {
+            for (; from < step.at; ++from) {
+                if (bytes[from] != expected[from]) {
+                    return false;
+                }
+            }
+            if (step.type == MemberType::Boolean && bytes[step.at] > 1) {
+                return false;
+            }
+            from = step.at + step.size;
+        }
+        for (const StoredStep& step : entry.stored) {
+            SetStoredBits(step.type, step.place.In(target), LittleEndian(bytes.data() + step.at, step.size));
+        }
+        in_.Skip(expected.size());
+        return true;
     }
 
     void ReadMember(SerializationInfo& info) {
-        std::string name = ReadText();
+        const std::string_view name = ReadTextView();
         if (info.HasMember(name)) {
             Fail("the member " + Shown(name) + " twice");
         }
@@ -649,7 +1036,7 @@ private:
             case Tag::Double:
                 return info.AddValue(name, in_.ReadDouble());
             case Tag::String:
-                return info.AddValue(name, std::string_view(ReadText()));
+                return info.AddValue(name, ReadTextView());
         }
         Fail("the member " + Shown(name) + " has an unknown type tag");
     }
@@ -657,9 +1044,12 @@ private:
     void ReadClass(const ValueRef& target, int depth) {
         const Entry& entry = Encounter(*target.Type());
         if (entry.surrogate == nullptr) {
-            for (const FieldInfo* field : entry.fields) {
-                ReadValue(field->Ref(target), depth + 1);
+            for (const FieldStep& step : entry.fields) {
+                ReadField(step, target, depth);
             }
+            return;
+        }
+        if (!entry.stored.empty() && ReadStored(entry, target)) {
             return;
         }
         const std::uint32_t count = ReadCount();
@@ -736,8 +1126,7 @@ private:
             case TypeKind::Primitive:
                 return ReadPrimitive(target);
             case TypeKind::String:
-                target.As<std::string>() = ReadText();
-                return;
+                return ReadPlain({PrimitiveKind::None, true}, target.Data());
             case TypeKind::Enum: {
                 const std::int64_t number = in_.ReadInt64();
                 try {
@@ -762,15 +1151,13 @@ private:
                     }
                     return;
                 }
-                for (std::uint32_t i = 0; i < count; ++i) {
-                    ReadValue(target.Element(i), depth + 1);
-                }
+                ForEachElement(target, count,
+                               [&](const ValueRef& element) { ReadValue(element, depth + 1); });
                 return;
             }
             case TypeKind::Array:
-                for (std::size_t i = 0; i < type.ArrayLength(); ++i) {
-                    ReadValue(target.Element(i), depth + 1);
-                }
+                ForEachElement(target, type.ArrayLength(),
+                               [&](const ValueRef& element) { ReadValue(element, depth + 1); });
                 return;
             case TypeKind::Map: {
                 const std::uint32_t count = ReadCount();
@@ -815,6 +1202,7 @@ private:
     BinaryReader& in_;
     std::vector<const TypeInfo*> table_;
     std::unordered_map<const TypeInfo*, Entry> entries_;
+    RecentEntries<const Entry> recent_;
     std::unordered_map<const TypeInfo*, std::size_t> minimumSizes_;
     std::size_t encountered_ = 0;
     std::vector<Object> objects_;

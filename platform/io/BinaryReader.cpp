@@ -82,9 +82,13 @@ std::string BinaryReader::ReadString() {
 }
 
 std::vector<std::uint8_t> BinaryReader::ReadBytes(std::size_t count) {
+    const std::span<const std::uint8_t> block = ReadSpan(count);
+    return {block.begin(), block.end()};
+}
+
+std::span<const std::uint8_t> BinaryReader::ReadSpan(std::size_t count) {
     Require(count, "a byte block");
-    std::vector<std::uint8_t> block(bytes_.begin() + static_cast<std::ptrdiff_t>(position_),
-                                    bytes_.begin() + static_cast<std::ptrdiff_t>(position_ + count));
+    const std::span<const std::uint8_t> block = bytes_.subspan(position_, count);
     position_ += count;
     return block;
 }

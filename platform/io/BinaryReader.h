@@ -35,11 +35,21 @@ public:
     double ReadDouble();
     std::string ReadString();
     std::vector<std::uint8_t> ReadBytes(std::size_t count);
+    /// The next `count` bytes in place, without a copy: valid as long as the span read from.
+    std::span<const std::uint8_t> ReadSpan(std::size_t count);
     /// A length in the 7-bit encoding: at most five bytes, fitting 32 bits.
     std::uint32_t Read7BitEncodedInt();
 
     std::size_t Position() const { return position_; }
     std::size_t Remaining() const { return bytes_.size() - position_; }
+    /// The bytes not read yet, to look ahead without reading; Skip then passes over those used.
+    std::span<const std::uint8_t> Unread() const { return bytes_.subspan(position_); }
+    void Skip(std::size_t count) {
+        if (count > Remaining()) {
+            Require(count, "a byte block");
+        }
+        position_ += count;
+    }
 
 private:
     std::uint64_t ReadLittleEndian(std::size_t byteCount, const char* what);

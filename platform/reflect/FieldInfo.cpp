@@ -10,8 +10,8 @@
 
 namespace Engine {
 
-ValueRef FieldInfo::Ref(ValueRef object) const {
-    // The message is made only on failure: serializers take a field's reference millions of times.
+ValueRef FieldInfo::RefThroughCast(const ValueRef& object) const {
+    // The message is made only on failure.
     const auto where = [this] { return "field '" + name_ + "' of " + declaringType_->QualifiedName(); };
     if (object.IsEmpty()) {
         throw ReflectError(where() + ": the object is empty");

@@ -25,8 +25,9 @@ public:
 
     /// A reference to the field inside `object`, which must be of the declaring type or derived from
     /// it. Read-only when the object reference is read-only or the field is const. ReflectError for
-    /// an empty object or one of an unrelated type.
-    ValueRef Ref(ValueRef object) const;
+    /// an empty object or one of an unrelated type. (Defined in ValueRef.h: serializers take a
+    /// field's reference millions of times, and most objects are of the declaring type itself.)
+    inline ValueRef Ref(const ValueRef& object) const;
     /// A copy of the field's value. ReflectError when the field's type cannot be copied.
     Value Get(ValueRef object) const;
     /// Copies `value` into the field. The value must be of the field's type (or, for a class field,
@@ -39,6 +40,8 @@ private:
     friend class TypeInfo;
 
     FieldInfo() = default;
+    /// Ref for an object that is not exactly of the declaring type (or is empty).
+    ValueRef RefThroughCast(const ValueRef& object) const;
 
     std::string name_;
     const TypeInfo* type_ = nullptr;

@@ -15,18 +15,6 @@ ValueRef::ValueRef(Value& value) noexcept : object_(value.Data()), type_(value.T
 ValueRef::ValueRef(const Value& value) noexcept
     : object_(const_cast<void*>(value.Data())), type_(value.Type()), readOnly_(true) {}
 
-ValueRef::ValueRef(void* object, const TypeInfo& type, bool readOnly) noexcept
-    : object_(object), type_(object == nullptr ? nullptr : &type), readOnly_(readOnly) {}
-
-ValueRef::ValueRef(const void* object, const TypeInfo& type) noexcept
-    : ValueRef(const_cast<void*>(object), type, true) {}
-
-ValueRef ValueRef::AsReadOnly() const {
-    ValueRef copy = *this;
-    copy.readOnly_ = true;
-    return copy;
-}
-
 void ValueRef::FailAs(const std::type_info& wanted) const {
     const std::string wantedName = detail::TypeBuilder::DemangledName(wanted);
     if (object_ == nullptr) {
@@ -66,8 +54,8 @@ const void* ValueRef::ArgumentAs(ValueRef argument, const TypeInfo& type, const 
     return converted.object_;
 }
 
-ValueRef ValueRef::MostDerived() const {
-    if (object_ == nullptr || type_->Ops().dynamicType == nullptr) {
+ValueRef ValueRef::MostDerivedOfPolymorphic() const {
+    if (type_->Ops().dynamicType == nullptr) {
         return *this;
     }
     const std::type_info& dynamicType = type_->Ops().dynamicType(object_);

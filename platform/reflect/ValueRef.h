@@ -64,7 +64,7 @@ public:
 
     /// For an object of a polymorphic class: a reference to the complete object as its dynamic
     /// type, when that type is registered. Otherwise the reference itself.
-    ValueRef MostDerived() const;
+    inline ValueRef MostDerived() const;
     /// The same object seen as `target` (its own type or a base class); empty when unrelated.
     ValueRef CastTo(const TypeInfo& target) const;
 
@@ -140,6 +140,7 @@ public:
     void SetReferencedObject(Object* object) const;
 
 private:
+    ValueRef MostDerivedOfPolymorphic() const;
     void RequireObject(const char* operation) const;
     void RequireWritable(const char* operation) const;
     const detail::TypeOps::Sequence& SequenceOps(const char* operation) const;
@@ -156,6 +157,33 @@ private:
     const TypeInfo* type_ = nullptr;
     bool readOnly_ = false;
 };
+
+inline ValueRef::ValueRef(void* object, const TypeInfo& type, bool readOnly) noexcept
+    : object_(object), type_(object == nullptr ? nullptr : &type), readOnly_(readOnly) {}
+
+inline ValueRef::ValueRef(const void* object, const TypeInfo& type) noexcept
+    : ValueRef(const_cast<void*>(object), type, true) {}
+
+inline ValueRef ValueRef::AsReadOnly() const {
+    ValueRef copy = *this;
+    copy.readOnly_ = true;
+    return copy;
+}
+
+inline ValueRef ValueRef::MostDerived() const {
+    // Inline: the serializers ask this of every record, and most records are no polymorphic class.
+    if (object_ == nullptr || !type_->IsPolymorphic()) {
+        return *this;
+    }
+    return MostDerivedOfPolymorphic();
+}
+
+inline ValueRef FieldInfo::Ref(const ValueRef& object) const {
+    if (object.Type() == declaringType_ && !object.IsEmpty()) {
+        return ValueRef(address_(object.Data()), *type_, object.IsReadOnly() || isConst_);
+    }
+    return RefThroughCast(object);
+}
 
 template <class T>
 T* ValueRef::TryAs() const {

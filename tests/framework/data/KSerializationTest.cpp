@@ -1,6 +1,10 @@
+#include <bit>
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "framework/data/KSerialization.h"
 #include "platform/math/Color.h"
@@ -89,6 +93,61 @@ TEST(KSerializationTest, RootsOfAnotherTypeFailAndNoRootIsNone) {
     Engine::BinaryReader noneReader(none.Bytes());
     EXPECT_EQ(KSerialization::Deserialize<std::shared_ptr<Placed>>(noneReader), nullptr);
     EXPECT_EQ(&KSerialization::GetBinaryFormatter(), &KSerialization::GetBinaryFormatter());
+}
+
+/// Asks the surrogate it wraps for every value, as the formatter does a surrogate that declares no
+/// stored fields.
+class Asked : public Engine::SerializationSurrogate {
+public:
+    explicit Asked(const Engine::SerializationSurrogate& inner) : inner_(inner) {}
+    void GetObjectData(const Engine::ValueRef& value, Engine::SerializationInfo& info) const override {
+        inner_.GetObjectData(value, info);
+    }
+    void SetObjectData(const Engine::ValueRef& value, const Engine::SerializationInfo& info) const override {
+        inner_.SetObjectData(value, info);
+    }
+
+private:
+    const Engine::SerializationSurrogate& inner_;
+};
+
+TEST(KSerializationTest, TheMathsSurrogatesStoreExactlyTheFieldsTheyDeclare) {
+    // The formatter copies declared fields itself: what it writes and reads must be what the
+    // surrogates' own GetObjectData and SetObjectData make of the same values.
+    const Engine::BinaryFormatter& copying = KSerialization::GetBinaryFormatter();
+    auto selector = std::make_shared<Engine::SurrogateSelector>();
+    for (const Engine::TypeInfo* type :
+         {&Engine::TypeOf<Engine::Vector2>(), &Engine::TypeOf<Engine::Vector3>(),
+          &Engine::TypeOf<Engine::Quaternion>(), &Engine::TypeOf<Engine::Color>(),
+          &Engine::TypeOf<Engine::Color32>()}) {
+        const Engine::SerializationSurrogate* surrogate = copying.Surrogates()->GetSurrogate(*type);
+        ASSERT_NE(surrogate, nullptr) << type->QualifiedName();
+        EXPECT_FALSE(surrogate->StoredFields().empty()) << type->QualifiedName();
+        selector->AddSurrogate(*type, std::make_shared<Asked>(*surrogate));
+    }
+    const Engine::BinaryFormatter asked(selector);
+
+    // Any bits at all, NaNs and negative zeros among them.
+    std::mt19937 random(29);
+    const auto bits = [&] { return std::bit_cast<float>(static_cast<std::uint32_t>(random())); };
+    const auto byte = [&] { return static_cast<std::uint8_t>(random()); };
+    std::vector<Placed> values(64);
+    for (Placed& value : values) {
+        value.flat = {bits(), bits()};
+        value.where = {bits(), bits(), bits()};
+        value.turn = {bits(), bits(), bits(), bits()};
+        value.paint = {bits(), bits(), bits(), bits()};
+        value.tint = {byte(), byte(), byte(), byte()};
+    }
+    const auto write = [](const Engine::BinaryFormatter& formatter, const std::vector<Placed>& list) {
+        Engine::BinaryWriter writer;
+        formatter.Serialize(writer, Engine::ValueRef(list));
+        return writer.Bytes();
+    };
+    const std::vector<std::uint8_t> bytes = write(asked, values);
+    EXPECT_EQ(write(copying, values), bytes);
+    Engine::BinaryReader reader(bytes);
+    EXPECT_EQ(write(asked, copying.Deserialize<std::vector<Placed>>(reader)), bytes);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <array>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,18 @@ struct WithReference {
 };
 BOOST_DESCRIBE_STRUCT(WithReference, (), (target))
 
+// A value whose surrogate stores its fields unchanged, one of every member type that can be a field.
+struct Stored {
+    bool flag = false;
+    std::uint8_t byte = 0;
+    std::int32_t whole = 0;
+    std::uint32_t count = 0;
+    std::int64_t wide = 0;
+    float single = 0;
+    double precise = 0;
+};
+BOOST_DESCRIBE_STRUCT(Stored, (), (flag, byte, whole, count, wide, single, precise))
+
 }  // namespace GraphTest
 ENGINE_REFLECT(GraphTest::Kind);
 ENGINE_REFLECT(GraphTest::Leaf);
@@ -84,6 +98,7 @@ ENGINE_REFLECT(GraphTest::Unrelated);
 ENGINE_REFLECT(GraphTest::Node);
 ENGINE_REFLECT(GraphTest::Holder);
 ENGINE_REFLECT(GraphTest::WithReference);
+ENGINE_REFLECT(GraphTest::Stored);
 
 namespace {
 
@@ -404,6 +419,109 @@ TEST(BinaryFormatterTest, EveryTruncationIsAFormatError) {
         BinaryReader reader(cut);
         EXPECT_THROW(BinaryFormatter().Deserialize<Holder>(reader), BinaryFormatError) << length << " bytes";
     }
+}
+
+/// Stores a Stored as its fields, in an order of its own, and says so (StoredFields).
+class StoredSurrogate : public Engine::SerializationSurrogate {
+public:
+    void GetObjectData(const ValueRef& value, Engine::SerializationInfo& info) const override {
+        const auto& v = value.As<const Stored>();
+        info.AddValue("precise", v.precise);
+        info.AddValue("flag", v.flag);
+        info.AddValue("wide", v.wide);
+        info.AddValue("byte", v.byte);
+        info.AddValue("single", v.single);
+        info.AddValue("count", v.count);
+        info.AddValue("whole", v.whole);
+    }
+    void SetObjectData(const ValueRef& value, const Engine::SerializationInfo& info) const override {
+        auto& v = value.As<Stored>();
+        v.precise = info.GetDouble("precise");
+        v.flag = info.GetBoolean("flag");
+        v.wide = info.GetInt64("wide");
+        v.byte = info.GetByte("byte");
+        v.single = info.GetSingle("single");
+        v.count = info.GetUInt32("count");
+        v.whole = info.GetInt32("whole");
+    }
+    std::span<const StoredField> StoredFields() const override {
+        using Tag = Engine::SerializationInfo::MemberType;
+        static constexpr StoredField kFields[] = {
+            {"precise", Tag::Double}, {"flag", Tag::Boolean}, {"wide", Tag::Int64}, {"byte", Tag::Byte},
+            {"single", Tag::Single},  {"count", Tag::UInt32}, {"whole", Tag::Int32}};
+        return kFields;
+    }
+};
+
+/// The same surrogate asked for every value: it declares no stored fields.
+class AskedEveryTime : public Engine::SerializationSurrogate {
+public:
+    void GetObjectData(const ValueRef& value, Engine::SerializationInfo& info) const override {
+        inner_.GetObjectData(value, info);
+    }
+    void SetObjectData(const ValueRef& value, const Engine::SerializationInfo& info) const override {
+        inner_.SetObjectData(value, info);
+    }
+
+private:
+    StoredSurrogate inner_;
+};
+
+/// Declares a field that is not one of the value's own as it says: the declaration is not used.
+class MisDeclared : public AskedEveryTime {
+public:
+    std::span<const StoredField> StoredFields() const override {
+        static constexpr StoredField kFields[] = {{"whole", Engine::SerializationInfo::MemberType::Single}};
+        return kFields;
+    }
+};
+
+template <class Surrogate>
+BinaryFormatter StoringWith() {
+    auto selector = std::make_shared<Engine::SurrogateSelector>();
+    selector->AddSurrogate(Engine::TypeOf<Stored>(), std::make_shared<Surrogate>());
+    return BinaryFormatter(selector);
+}
+
+TEST(BinaryFormatterTest, StoredFieldsAreWrittenAndReadExactlyAsTheSurrogateWould) {
+    const BinaryFormatter copied = StoringWith<StoredSurrogate>();
+    const BinaryFormatter asked = StoringWith<AskedEveryTime>();
+    const std::vector<Stored> values = {
+        {true, 200, -7, 4000000000u, INT64_MIN, std::bit_cast<float>(0x7FC01234u), -0.0},
+        {false, 0, INT32_MAX, 0, 1, -1.5f, std::bit_cast<double>(0x7FF0000000000F0Full)}};
+    const Bytes bytes = Write(values, asked);
+    ASSERT_EQ(Write(values, copied), bytes);
+    EXPECT_EQ(Write(values, StoringWith<MisDeclared>()), bytes);
+
+    // Every stream one byte away from a good one (each byte set to a few telling values, every
+    // truncation) reads to the same values, or is refused with the same error, either way.
+    const auto outcome = [&](const Bytes& stream, const BinaryFormatter& formatter) {
+        BinaryReader reader(stream);
+        try {
+            const auto read = formatter.Deserialize<std::vector<Stored>>(reader);
+            const Bytes again = Write(read, asked);
+            return "read to " + std::string(again.begin(), again.end()) + " at " +
+                   std::to_string(reader.Position());
+        } catch (const BinaryFormatError& error) {
+            return std::string("refused: ") + error.what();
+        }
+    };
+    std::vector<Bytes> streams;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        streams.emplace_back(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+        for (const std::uint8_t value : {0x00, 0x01, 0x02, 0x07, 0x7F, 0x80, 0xFF, bytes[at] ^ 0x01}) {
+            streams.push_back(bytes);
+            streams.back()[at] = value;
+        }
+    }
+    int refused = 0;
+    for (const Bytes& stream : streams) {
+        const std::string expected = outcome(stream, asked);
+        EXPECT_EQ(outcome(stream, copied), expected) << "the stream " << (&stream - streams.data());
+        refused += expected.starts_with("refused") ? 1 : 0;
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_LT(refused, static_cast<int>(streams.size())) << "some changed values still read";
 }
 
 TEST(BinaryFormatterTest, WhatCannotBeWrittenIsRefusedAndNothingAppended) {
