@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/reflect/ReflectDeclare.h"
 #include "platform/scene/Behaviour.h"
 
@@ -11,6 +13,11 @@ namespace Oskel::Pennyroad {
 class FbFaceCamera : public Engine::Behaviour {
 private:
     void LateUpdate() override;
+
+    // The camera's and this object's chain stamps when it was last turned: while neither has moved
+    // since, it is left alone, so a resting pawn's badge changes nothing in the frame.
+    std::uint64_t cameraStamp_ = 0;
+    std::uint64_t ownStamp_ = 0;
 
     BOOST_DESCRIBE_CLASS(FbFaceCamera, (Engine::Behaviour), (), (), ())
 };
