@@ -1,17 +1,13 @@
 #include "framework/shell/KUserOptions.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include "framework/data/KFile.h"
 #include "framework/shell/KLogger.h"
 #include "platform/core/XdgDirectory.h"
 #include "platform/ui/Text.h"
@@ -59,21 +55,6 @@ std::string VolumeText(float volume) {
 std::filesystem::path& ChosenFile() {
     static std::filesystem::path file;
     return file;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
 }
 
 }  // namespace
@@ -151,18 +132,12 @@ bool KUserOptions::Save(const std::filesystem::path& file) const {
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), error);
     }
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const bool written = fd >= 0 && WriteAll(fd, Write()) && ::fsync(fd) == 0;
-    const std::string why = written ? std::string() : std::strerror(errno);
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
+    try {
+        // A temporary beside the file, flushed and renamed over it: a crash never leaves half a file.
+        KFile::WriteAllText(file.string(), Write());
+    } catch (const std::exception& failure) {
         KLogger::WriteError("The options file {0} cannot be written: {1}",
-                            {file.string(), written ? std::string(std::strerror(errno)) : why});
-        std::filesystem::remove(temporary, error);
+                            {file.string(), std::string(failure.what())});
         return false;
     }
     return true;
